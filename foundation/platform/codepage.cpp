@@ -1,0 +1,173 @@
+#include "foundation/platform/codepage.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace kx::cp {
+namespace {
+
+#include "foundation/platform/codepage_tables.inc"
+
+const char16_t* tableOf(CodePage cp) {
+  switch (cp) {
+    case CodePage::Dos437: return kDos437;
+    case CodePage::Dos850: return kDos850;
+    case CodePage::Windows1252: break;
+  }
+  return kWindows1252;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 sequence at text[i]; advances i. Returns U+FFFFFFFF for a
+// malformed byte (i advanced by one).
+char32_t decodeUtf8(std::string_view text, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int len = 0;
+  char32_t c = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    c = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    c = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    c = b0 & 0x07;
+  } else {
+    ++i;
+    return 0xFFFFFFFF;
+  }
+  if (i + len > text.size()) {
+    ++i;
+    return 0xFFFFFFFF;
+  }
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFFFFFF;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  const bool overlong = (len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
+  if (overlong || c > 0x10FFFF) {
+    ++i;
+    return 0xFFFFFFFF;
+  }
+  i += len;
+  return c;
+}
+
+const std::unordered_map<char32_t, unsigned char>& reverseOf(CodePage cp) {
+  static const auto build = [](CodePage page) {
+    std::unordered_map<char32_t, unsigned char> m;
+    const char16_t* t = tableOf(page);
+    for (int b = 0; b < 128; ++b) m.emplace(t[b], static_cast<unsigned char>(0x80 + b));
+    return m;
+  };
+  static const auto w = build(CodePage::Windows1252);
+  static const auto d437 = build(CodePage::Dos437);
+  static const auto d850 = build(CodePage::Dos850);
+  switch (cp) {
+    case CodePage::Dos437: return d437;
+    case CodePage::Dos850: return d850;
+    case CodePage::Windows1252: break;
+  }
+  return w;
+}
+
+}  // namespace
+
+std::string toUtf8(std::string_view bytes, CodePage cp) {
+  const char16_t* t = tableOf(cp);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    appendUtf8(out, b < 0x80 ? b : t[b - 0x80]);
+  }
+  return out;
+}
+
+std::string fromUtf8(std::string_view utf8, CodePage cp, char replacement) {
+  const auto& rev = reverseOf(cp);
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
+    const char32_t c = decodeUtf8(utf8, i);
+    if (c == 0xFFFFFFFF) {
+      // Not UTF-8: keep the byte as it is, it is most likely already 8-bit text.
+      out += utf8[start];
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (auto it = rev.find(c); it != rev.end()) {
+      out += static_cast<char>(it->second);
+    } else {
+      out += replacement;
+    }
+  }
+  return out;
+}
+
+std::u16string utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
+    char32_t c = decodeUtf8(utf8, i);
+    if (c == 0xFFFFFFFF) {
+      // Not UTF-8: take the byte as Windows-1252.
+      const auto b = static_cast<unsigned char>(utf8[start]);
+      c = b < 0x80 ? b : kWindows1252[b - 0x80];
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+std::string utf16ToUtf8(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    char32_t c = utf16[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+        utf16[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+}  // namespace kx::cp

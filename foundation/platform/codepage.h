@@ -1,0 +1,28 @@
+#pragma once
+// Conversions between UTF-8 (used everywhere inside the code) and the 8-bit
+// code pages met at the boundaries: Windows-1252 (host API, host records,
+// dBase files we write) and the DOS code pages 437 and 850 (older dBase files).
+#include <string>
+#include <string_view>
+
+namespace kx::cp {
+
+enum class CodePage { Windows1252, Dos437, Dos850 };
+
+// 8-bit text in the given code page -> UTF-8.
+std::string toUtf8(std::string_view bytes, CodePage cp = CodePage::Windows1252);
+
+// UTF-8 -> 8-bit text in the given code page. Characters the code page cannot
+// hold become the replacement byte. Malformed UTF-8 bytes are taken as Windows-1252.
+std::string fromUtf8(std::string_view utf8, CodePage cp = CodePage::Windows1252,
+                     char replacement = '?');
+
+// UTF-8 <-> UTF-16 (export arguments of some deliverables are UTF-16).
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view utf16);
+
+// Short forms for the host boundary (Windows-1252).
+inline std::string ansi(std::string_view utf8) { return fromUtf8(utf8); }
+inline std::string fromAnsi(std::string_view bytes) { return toUtf8(bytes); }
+
+}  // namespace kx::cp
