@@ -1,0 +1,50 @@
+#pragma once
+// The console backend: a person at a terminal sees message boxes and forms as
+// text and operates them by typing. Streams are injectable so that the
+// dialogue can be tested.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "foundation/ui/backend.h"
+
+namespace kx::hostui {
+
+class ConsoleBackend : public ui::Backend {
+ public:
+  ConsoleBackend(std::istream& in, std::ostream& out);
+
+  // Renders a form with its controls, values and state.
+  void render(const ui::Form& form) const;
+  // Runs one command line on a form ("click btnOK", "set eName Text", ...);
+  // returns false with a message when the command is not understood.
+  bool operate(ui::Form& form, const std::string& line);
+  static std::string commandHelp();
+
+  const std::vector<ui::Form*>& openForms() const { return openForms_; }
+  ui::Form* findOpenForm(const std::string& className) const;
+  void fireTimers();
+
+  int messageBox(ui::MsgKind kind, const std::string& text, const ui::Buttons& buttons) override;
+  int showModal(ui::Form& form) override;
+  void showNonModal(ui::Form& form) override;
+  void formGone(ui::Form& form) override;
+  bool openFile(ui::FileDialog& dialog) override;
+  bool saveFile(ui::FileDialog& dialog) override;
+  bool selectDirectory(ui::DirDialog& dialog) override;
+  void setCursor(ui::Cursor cursor) override;
+  ui::Cursor cursor() const override { return cursor_; }
+  void timerChanged(ui::Timer& timer) override;
+
+ private:
+  bool readLine(const std::string& prompt, std::string& line);
+  bool askPath(const char* what, const std::string& title, std::string& path);
+
+  std::istream& in_;
+  std::ostream& out_;
+  std::vector<ui::Form*> openForms_;
+  std::vector<ui::Timer*> timers_;
+  ui::Cursor cursor_ = ui::Cursor::Default;
+};
+
+}  // namespace kx::hostui
