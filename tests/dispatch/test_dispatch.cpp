@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CallResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::string> calls;  // lines of the probe log
+};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream s(text);
+  for (std::string l; std::getline(s, l);) out.push_back(l);
+  return out;
+}
+
+// A Verfahren directory with an applicat.ini and the probe plug-in in it.
+class DispatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kx_dispatch_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy_file(fs::path(KX_BIN_DIR) / "DispatchProbe.so", dir_ / "DispatchProbe.so");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void writeIni(const std::string& text) { std::ofstream(dir_ / "applicat.ini") << text; }
+
+  CallResult call(const std::string& exportName, const std::string& args = "1 2 3") {
+    const fs::path log = dir_ / "probe.log";
+    const fs::path out = dir_ / "out.txt";
+    const fs::path err = dir_ / "err.txt";
+    fs::remove(log);
+    const std::string cmd = "KX_PROBE_LOG='" + log.string() + "' '" + std::string(KX_BIN_DIR) +
+                            "/kxhost' call --verfahren '" + dir_.string() + "' Dispatch.dll " +
+                            exportName + " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    CallResult r;
+    r.status = std::system(cmd.c_str());
+    r.out = readFile(out);
+    r.err = readFile(err);
+    if (fs::exists(log)) r.calls = lines(readFile(log));
+    return r;
+  }
+
+  static std::string result(const CallResult& r) {
+    auto l = lines(r.out);
+    return l.empty() ? "" : l.back();
+  }
+
+  fs::path dir_;
+};
+
+const char* kThreeEntries =
+    "[Dispatch1_1]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n"
+    "[Dispatch1_2]\nFunction=ProbeFalse\nLibrary=DispatchProbe.dll\n"
+    "[Dispatch1_3]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n"
+    "[Dispatch2_1]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n"
+    "[Dispatch2_2]\nFunction=ProbeFalse\nLibrary=DispatchProbe.dll\n"
+    "[Dispatch2_3]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n";
+
+}  // namespace
+
+TEST_F(DispatchTest, FirstExportCallsEveryEntryAndAndsTheResults) {
+  writeIni(kThreeEntries);
+  const auto r = call("Dispatch1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"ProbeTrue 1 2 3", "ProbeFalse 1 2 3", "ProbeTrue 1 2 3"}));
+  EXPECT_EQ(result(r), "0");
+}
+
+TEST_F(DispatchTest, OtherExportsStopCallingAtTheFirstFalse) {
+  writeIni(kThreeEntries);
+  const auto r = call("Dispatch2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"ProbeTrue 1 2 3", "ProbeFalse 1 2 3"}));
+  EXPECT_EQ(result(r), "0");
+}
+
+TEST_F(DispatchTest, AllTrueGivesTrueAndAnyNonzeroAnswerCountsAsTrue) {
+  writeIni(
+      "[Dispatch10_1]\nFunction=ProbeOne\nLibrary=DispatchProbe.dll\n"
+      "[Dispatch10_2]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n");
+  const auto r = call("Dispatch10");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.calls.size(), 2u);
+  EXPECT_EQ(result(r), "-1");
+}
+
+TEST_F(DispatchTest, ThirdArgumentArrivesAsItsLow16Bits) {
+  writeIni("[Dispatch4_1]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n");
+  const auto r = call("Dispatch4", "-5 123456 70000");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"ProbeTrue -5 123456 4464"}));
+}
+
+TEST_F(DispatchTest, GapInTheNumberingEndsTheList) {
+  writeIni(
+      "[Dispatch3_1]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n"
+      "[Dispatch3_2]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n"
+      "[Dispatch3_4]\nFunction=ProbeFalse\nLibrary=DispatchProbe.dll\n");
+  const auto r = call("Dispatch3");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.calls.size(), 2u);
+  EXPECT_EQ(result(r), "-1");
+}
+
+TEST_F(DispatchTest, EntryWithAnEmptyKeyEndsTheList) {
+  writeIni(
+      "[Dispatch5_1]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n"
+      "[Dispatch5_2]\nFunction=\nLibrary=DispatchProbe.dll\n"
+      "[Dispatch5_3]\nFunction=ProbeFalse\nLibrary=DispatchProbe.dll\n");
+  const auto r = call("Dispatch5");
+  EXPECT_EQ(r.calls.size(), 1u);
+  EXPECT_EQ(result(r), "-1");
+}
+
+TEST_F(DispatchTest, WithoutConfigurationNothingIsCalledAndTheResultIsTrue) {
+  const auto r = call("Dispatch6");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.calls.empty());
+  EXPECT_EQ(result(r), "-1");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(DispatchTest, MissingLibraryIsReportedAndCountsAsTrue) {
+  writeIni(
+      "[Dispatch7_1]\nFunction=ProbeTrue\nLibrary=Fehlt.dll\n"
+      "[Dispatch7_2]\nFunction=ProbeTrue\nLibrary=DispatchProbe.dll\n");
+  const auto r = call("Dispatch7");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Error: Verfahrensbibliothek Fehlt.dll konnte nicht geöffnet werden!"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.calls.size(), 1u);
+  EXPECT_EQ(result(r), "-1");
+}
+
+TEST_F(DispatchTest, MissingFunctionIsReportedAndCountsAsTrue) {
+  writeIni("[Dispatch8_1]\nFunction=GibtEsNicht\nLibrary=DispatchProbe.dll\n");
+  const auto r = call("Dispatch8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Error: Funktion GibtEsNicht in DispatchProbe.dll konnte nicht gefunden werden!"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(result(r), "-1");
+}
+
+TEST(DispatchExports, ExactlyTheTenDispatchExports) {
+  const std::string cmd = "nm -D --defined-only '" + std::string(KX_BIN_DIR) +
+                          "/Dispatch.so' | awk '$2 ~ /^[TW]$/ {print $3}' | sort";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  std::array<char, 256> buf{};
+  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+  ::pclose(p);
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 10; ++i) expected.push_back("Dispatch" + std::to_string(i));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines(out), expected);
+}
