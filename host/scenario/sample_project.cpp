@@ -30,6 +30,22 @@ void runSql(const fs::path& dbFile, const fs::path& script) {
   tx.commit();
 }
 
+// Adds every KartixFeature of a feature collection file through add.
+template <class Add>
+int addFeatures(Project&, const std::string& file, Add add) {
+  pugi::xml_document doc;
+  if (!doc.load_file(file.c_str())) throw std::runtime_error(file + " kann nicht gelesen werden");
+  int n = 0;
+  for (auto member : doc.document_element().children("gml:featureMember")) {
+    auto f = member.child("KartixFeature");
+    std::ostringstream xml;
+    f.print(xml, "", pugi::format_raw);
+    add(f.child_value("gml:name"), f.child("classid").text().as_int(), Geometry::fromGml(xml.str()));
+    ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 std::string sampleSourceDir() {
@@ -50,37 +66,17 @@ void buildProject(const std::string& dir, bool sample) {
   fs::copy_file(src / kProjectFile, project / kProjectFile, fs::copy_options::overwrite_existing);
   Project p(project.string(), verfahren.string());  // creates the project database
   if (!sample) return;
-  auto& session = Session::get();
-  const bool hadProject = session.hasProject();
-  if (!hadProject) {
-    // Objects are added without any plug-in involved: bindings are not read here.
-    Project& model = p;
-    pugi::xml_document doc;
-    if (!doc.load_file((src / "objects.gml").c_str())) throw std::runtime_error("objects.gml kann nicht gelesen werden");
-    for (auto member : doc.document_element().children("gml:featureMember")) {
-      auto f = member.child("KartixFeature");
-      std::ostringstream xml;
-      f.print(xml, "", pugi::format_raw);
-      model.addObject(f.child_value("gml:name"), f.child("classid").text().as_int(), Geometry::fromGml(xml.str()));
-    }
-    model.db().exec(readFile(src / "records.sql"));
-  }
+  addFeatures(p, (src / "objects.gml").string(), [&](const std::string& k, int32_t c, const Geometry& g) {
+    p.addObject(k, c, g);
+  });
+  p.db().exec(readFile(src / "records.sql"));
 }
 
 int loadObjects(const std::string& gmlFile) {
-  Project& p = Session::get().project();
-  pugi::xml_document doc;
-  if (!doc.load_file(gmlFile.c_str())) throw std::runtime_error(gmlFile + " kann nicht gelesen werden");
-  int n = 0;
-  for (auto member : doc.document_element().children("gml:featureMember")) {
-    auto f = member.child("KartixFeature");
-    std::ostringstream xml;
-    f.print(xml, "", pugi::format_raw);
-    Session::get().createObject(f.child_value("gml:name"), f.child("classid").text().as_int(), Geometry::fromGml(xml.str()));
-    ++n;
-  }
-  (void)p;
-  return n;
+  Session& session = Session::get();
+  return addFeatures(session.project(), gmlFile, [&](const std::string& k, int32_t c, const Geometry& g) {
+    session.createObject(k, c, g);
+  });
 }
 
 }  // namespace kx::host
