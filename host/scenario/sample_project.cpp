@@ -48,10 +48,12 @@ int addFeatures(Project&, const std::string& file, Add add) {
 
 }  // namespace
 
-std::string sampleSourceDir() {
-  if (const char* env = std::getenv("KX_EXAMPLES_DIR")) return (fs::path(env) / "sample").string();
-  return (fs::path(KX_SOURCE_DIR) / "examples" / "sample").string();
+std::string examplesDir() {
+  if (const char* env = std::getenv("KX_EXAMPLES_DIR"); env && *env) return env;
+  return (fs::path(KX_SOURCE_DIR) / "examples").string();
 }
+
+std::string sampleSourceDir() { return (fs::path(examplesDir()) / "sample").string(); }
 
 void buildProject(const std::string& dir, bool sample) {
   const fs::path src = sampleSourceDir();

@@ -104,6 +104,9 @@ void ScriptedBackend::apply(Form& form, const FormAction& a) {
       break;
     }
     case FormAction::Type::Close: form.close(a.index); break;
+    case FormAction::Type::Inspect:
+      if (a.inspect) a.inspect(form);
+      break;
   }
 }
 

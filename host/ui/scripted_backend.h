@@ -5,6 +5,7 @@
 // must be back before any message box.
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +16,13 @@ namespace kx::hostui {
 
 // One step a script does on a form, as a user would.
 struct FormAction {
-  enum class Type { SetText, Select, SelectItem, Toggle, Check, Uncheck, Click, DoubleClick, SetDate, Close };
+  enum class Type { SetText, Select, SelectItem, Toggle, Check, Uncheck, Click, DoubleClick, SetDate, Close, Inspect };
   Type type = Type::Click;
   std::string control;
   std::string value;  // text, item text or date (YYYY-MM-DD)
   int index = -1;     // entry index, or the modal result for Close
+  // Inspect: looks at the form as it is at this step (a scenario's check).
+  std::function<void(const ui::Form&)> inspect;
 };
 
 // The answer to the next modal form: the class expected ("*" for any) and
