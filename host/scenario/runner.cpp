@@ -335,6 +335,8 @@ void Runner::execute(const Command& c) {
       answerCommand(w, c);
     } else if (verb == "expect") {
       expectCommand(w);
+    } else if (verb == "show") {
+      showCommand(w);
     } else if (verb == "help") {
       out_ << help();
     } else {
@@ -435,6 +437,38 @@ void Runner::objectCommand(const std::vector<std::string>& w) {
     if (w[1] != "object") throw Failure("delete object KENNUNG erwartet (Datensätze: record delete TABELLE)");
     setResult(s.deleteObject(idOf(w[2])) ? -1 : 0);
   }
+}
+
+void Runner::showCommand(const std::vector<std::string>& w) {
+  Session& s = Session::get();
+  need(w, 2, 3, "show objects | show object KENNUNG | show sql \"SELECT ...\"");
+  auto& p = s.project();
+  auto describe = [&](int32_t id) {
+    auto o = p.object(id);
+    if (!o) return;
+    const host::ObjectClassDef* cls = p.appdef().objectClass(o->classId);
+    char line[512];
+    const host::Coord c = o->geometry.centre();
+    std::snprintf(line, sizeof line, "  %s: %s (%d), %d Teil(e)", o->kennung.c_str(),
+                  cls ? cls->longName.c_str() : "?", o->classId, o->geometry.partCount());
+    out_ << line;
+    if (o->geometry.kind == host::Geometry::Kind::Area) {
+      std::snprintf(line, sizeof line, ", Fläche %.1f m²", o->geometry.area());
+      out_ << line;
+    }
+    std::snprintf(line, sizeof line, ", Mitte %.1f / %.1f", c.x, c.y);
+    out_ << line << (id == p.activeObject() ? " [aktiv]" : "") << "\n";
+  };
+  if (w[1] == "objects" && w.size() == 2) {
+    for (int32_t id : p.objectIds()) describe(id);
+  } else if (w[1] == "object" && w.size() == 3) {
+    describe(idOf(w[2]));
+  } else if (w[1] == "sql" && w.size() == 3) {
+    for (const auto& row : rowsOf(p.query(w[2]))) out_ << "  " << row << "\n";
+  } else {
+    throw Failure("show objects | show object KENNUNG | show sql \"SELECT ...\"");
+  }
+  out_ << std::flush;
 }
 
 void Runner::recordCommand(const std::vector<std::string>& w) {
@@ -824,6 +858,7 @@ std::string Runner::help() {
   form KLASSE SCHRITT   (Schritte: click NAME, set NAME TEXT, select NAME NR, pick NAME TEXT, check NAME, cancel, show)
   expect value KENNUNG TABELLE ATTRIBUT TEXT | expect sql "SELECT ..." ZEILE... | expect file PFAD ...
   expect object KENNUNG [exists|missing] | expect active KENNUNG | expect selection KENNUNG... | expect result N
+  show objects | show object KENNUNG | show sql "SELECT ..."
   say TEXT | let NAME WERT | help | quit
   Variablen: $PROJECT $VERFAHREN $TMP $BIN $EXAMPLES $RESULT ${id:KENNUNG}
 )";

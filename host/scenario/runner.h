@@ -63,6 +63,7 @@ class Runner {
 
   void projectCommand(const std::vector<std::string>& w);
   void objectCommand(const std::vector<std::string>& w);
+  void showCommand(const std::vector<std::string>& w);
   void recordCommand(const std::vector<std::string>& w);
   void callCommand(const std::vector<std::string>& w);
   void eventCommand(const std::vector<std::string>& w);
