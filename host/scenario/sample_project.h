@@ -1,7 +1,7 @@
 #pragma once
 // Builds a project directory: the project (KXProjekt.kxp, Projekt.mdb) and
 // its Verfahren folder (applicat.ini, Verfahren.mdb, Velano2Mapping.mdb,
-// KXEvents.cfg), from the text sources in examples/sample.
+// KXEvents.cfg and KXEvents.d/*.cfg), from the text sources in examples/sample.
 #include <string>
 
 namespace kx::host {
