@@ -259,7 +259,9 @@ std::string Table::Impl::recordBytes(uint32_t recno) const {
 }
 
 void Table::Impl::scanRaw(uint32_t from, const std::function<bool(const char*, uint32_t)>& fn) const {
-  const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kScanBytes / recordLen));
+  if (from >= count) return;
+  const uint32_t perChunk =
+      static_cast<uint32_t>(std::min<size_t>(count - from, std::max<size_t>(1, kScanBytes / recordLen)));
   std::string buf(size_t(perChunk) * recordLen, '\0');
   for (uint32_t r = from; r < count;) {
     const uint32_t n = std::min(perChunk, count - r);
