@@ -116,7 +116,12 @@ struct Table::Impl {
   std::vector<Field> fields;
   std::unordered_map<std::string, int> byName;  // upper-case name -> first position
 
-  // Re-read on every call.
+  // Re-read on every call. The file size is asked again whenever the header
+  // differs from the one seen last (another writer appended or updated); while
+  // it is byte for byte the same, the size seen with it still holds.
+  unsigned char lastHead[12] = {};
+  uint64_t lastSize = 0;
+  bool haveLast = false;
   uint32_t headerCount = 0;
   uint32_t count = 0;
   unsigned char date[3] = {};
@@ -225,7 +230,10 @@ void Table::Impl::refresh() {
     throw Error("Die Tabelle " + path + " wurde inzwischen neu angelegt; sie muss neu geöffnet werden.");
   std::copy(head + 1, head + 4, date);
   headerCount = le32(head + 4);
-  const uint64_t size = file->size();
+  const uint64_t size = haveLast && std::equal(head, head + sizeof head, lastHead) ? lastSize : file->size();
+  std::copy(head, head + sizeof head, lastHead);
+  lastSize = size;
+  haveLast = true;
   const uint64_t whole = size > headerLen ? (size - headerLen) / recordLen : 0;
   const uint32_t available = static_cast<uint32_t>(std::min<uint64_t>(whole, 0xFFFFFFFFu));
   damage.clear();
@@ -280,6 +288,7 @@ void Table::Impl::writeHeaderCount(uint32_t newCount) {
   putLe32(part + 3, newCount);
   if (std::equal(part, part + 3, date) && newCount == headerCount) return;
   file->writeAt(1, part, sizeof part);
+  std::copy(part, part + sizeof part, lastHead + 1);
   std::copy(part, part + 3, date);
   headerCount = newCount;
 }
@@ -651,28 +660,46 @@ void Table::appendAll(const std::vector<std::vector<Value>>& rows) {
   if (rows.empty()) return;
   t.refresh();
   if (uint64_t(t.count) + rows.size() > 0xFFFFFFFFull) throw Error("Die Tabelle " + t.path + " ist voll.");
-  // Check every value before anything is written.
-  for (const auto& values : rows) {
+  // Every non-memo value is checked and placed before anything is written;
+  // then the memo texts go into the memo file, then the records.
+  std::string records(rows.size() * t.recordLen + 1, ' ');
+  bool anyMemo = false;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const auto& values = rows[r];
     if (values.size() > t.fields.size())
       throw Error("Der Satz hat " + std::to_string(values.size()) + " Werte, die Tabelle " + t.path + " nur " +
                   std::to_string(t.fields.size()) + " Felder.");
-    for (size_t i = 0; i < values.size(); ++i)
-      if (t.fields[i].type != FieldType::Memo) codec::encode(t.fields[i], values[i], t.codePage);
-  }
-  std::string records(rows.size() * t.recordLen, ' ');
-  for (size_t r = 0; r < rows.size(); ++r) {
     char* rec = records.data() + r * t.recordLen;
-    for (size_t i = 0; i < rows[r].size(); ++i) {
+    for (size_t i = 0; i < values.size(); ++i) {
       const Field& f = t.fields[i];
-      const std::string bytes = t.encodeField(f, rows[r][i]);  // memo blocks are written here, first
+      if (f.type == FieldType::Memo) {
+        anyMemo = true;
+        continue;
+      }
+      const std::string bytes = codec::encode(f, values[i], t.codePage);
       std::copy(bytes.begin(), bytes.end(), rec + f.offset);
     }
   }
+  if (anyMemo) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+      char* rec = records.data() + r * t.recordLen;
+      for (size_t i = 0; i < rows[r].size(); ++i) {
+        const Field& f = t.fields[i];
+        if (f.type != FieldType::Memo) continue;
+        const std::string bytes = t.encodeField(f, rows[r][i]);
+        std::copy(bytes.begin(), bytes.end(), rec + f.offset);
+      }
+    }
+  }
+  // The records and the end-of-file marker behind them go in one write, then
+  // the header's count: until the count is written, dBase readers see the old
+  // rows only.
+  records.back() = kEndOfFile;
   const uint64_t at = uint64_t(t.headerLen) + uint64_t(t.count) * t.recordLen;
   t.file->writeAt(at, records.data(), records.size());
+  t.lastSize = std::max(t.lastSize, at + records.size());
   const uint32_t newCount = t.count + static_cast<uint32_t>(rows.size());
   t.writeHeaderCount(newCount);
-  t.file->writeAt(at + records.size(), &kEndOfFile, 1);
   t.count = newCount;
   t.damage.clear();
 }
