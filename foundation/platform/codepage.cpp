@@ -17,7 +17,7 @@ const char16_t* tableOf(CodePage cp) {
   return kWindows1252;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+void appendUtf8Impl(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -37,7 +37,7 @@ void appendUtf8(std::string& out, char32_t c) {
 
 // Decodes one UTF-8 sequence at text[i]; advances i. Returns U+FFFFFFFF for a
 // malformed byte (i advanced by one).
-char32_t decodeUtf8(std::string_view text, size_t& i) {
+char32_t decodeUtf8Impl(std::string_view text, size_t& i) {
   const auto b0 = static_cast<unsigned char>(text[i]);
   if (b0 < 0x80) {
     ++i;
@@ -71,7 +71,7 @@ char32_t decodeUtf8(std::string_view text, size_t& i) {
     c = (c << 6) | (b & 0x3F);
   }
   const bool overlong = (len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-  if (overlong || c > 0x10FFFF) {
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
     ++i;
     return 0xFFFFFFFF;
   }
@@ -99,13 +99,24 @@ const std::unordered_map<char32_t, unsigned char>& reverseOf(CodePage cp) {
 
 }  // namespace
 
+bool isValidUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    if (decodeUtf8Impl(bytes, i) == kInvalidCodePoint) return false;
+  }
+  return true;
+}
+
+char32_t nextCodePoint(std::string_view text, size_t& i) { return decodeUtf8Impl(text, i); }
+
+void appendCodePoint(std::string& out, char32_t c) { appendUtf8Impl(out, c); }
+
 std::string toUtf8(std::string_view bytes, CodePage cp) {
   const char16_t* t = tableOf(cp);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    appendUtf8(out, b < 0x80 ? b : t[b - 0x80]);
+    appendUtf8Impl(out, b < 0x80 ? b : t[b - 0x80]);
   }
   return out;
 }
@@ -116,7 +127,7 @@ std::string fromUtf8(std::string_view utf8, CodePage cp, char replacement) {
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     const size_t start = i;
-    const char32_t c = decodeUtf8(utf8, i);
+    const char32_t c = decodeUtf8Impl(utf8, i);
     if (c == 0xFFFFFFFF) {
       // Not UTF-8: keep the byte as it is, it is most likely already 8-bit text.
       out += utf8[start];
@@ -136,7 +147,7 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     const size_t start = i;
-    char32_t c = decodeUtf8(utf8, i);
+    char32_t c = decodeUtf8Impl(utf8, i);
     if (c == 0xFFFFFFFF) {
       // Not UTF-8: take the byte as Windows-1252.
       const auto b = static_cast<unsigned char>(utf8[start]);
@@ -165,7 +176,7 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
     } else if (c >= 0xD800 && c < 0xE000) {
       c = 0xFFFD;
     }
-    appendUtf8(out, c);
+    appendUtf8Impl(out, c);
   }
   return out;
 }

@@ -21,6 +21,15 @@ std::string fromUtf8(std::string_view utf8, CodePage cp = CodePage::Windows1252,
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);
 
+// Whether the bytes are well-formed UTF-8 (pure ASCII is).
+bool isValidUtf8(std::string_view bytes);
+
+// Code points of UTF-8 text. nextCodePoint decodes the sequence at text[i]
+// and advances i; a malformed byte gives kInvalidCodePoint and advances i by one.
+constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;
+char32_t nextCodePoint(std::string_view text, size_t& i);
+void appendCodePoint(std::string& out, char32_t c);
+
 // Short forms for the host boundary (Windows-1252).
 inline std::string ansi(std::string_view utf8) { return fromUtf8(utf8); }
 inline std::string fromAnsi(std::string_view bytes) { return toUtf8(bytes); }

@@ -1,0 +1,232 @@
+#include "foundation/platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cctype>
+
+#include "foundation/platform/fs.h"
+
+namespace kx::platform {
+namespace {
+
+// Everything the child needs, prepared before fork: after fork only
+// async-signal-safe calls are made.
+struct Launch {
+  std::string path;       // absolute path of the program
+  std::string directory;  // working directory, empty: the current one
+  std::vector<std::string> storage;
+  std::vector<char*> argv;
+  bool emptyStdin = false;
+};
+
+bool prepare(const std::string& program, const std::vector<std::string>& args, bool emptyStdin,
+             Launch& launch) {
+  if (program.empty()) return false;
+  launch.path = program;
+  if (!isAbsolutePath(program)) {
+    // The working directory changes before the program is found, so a
+    // relative path is resolved against the current directory first.
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return false;
+    launch.path = std::string(cwd) + "/" + program;
+  }
+  launch.directory = programDirectory(launch.path);
+  launch.storage.reserve(args.size() + 1);
+  launch.storage.push_back(program);
+  for (const auto& a : args) launch.storage.push_back(a.substr(0, a.find('\0')));
+  for (auto& s : launch.storage) launch.argv.push_back(s.data());
+  launch.argv.push_back(nullptr);
+  launch.emptyStdin = emptyStdin;
+  return true;
+}
+
+[[noreturn]] void runChild(const Launch& launch, int errorFd) {
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  ::sigaction(SIGPIPE, &dfl, nullptr);
+  ::sigaction(SIGCHLD, &dfl, nullptr);
+  if (launch.emptyStdin) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0 && null != 0) {
+      ::dup2(null, 0);
+      ::close(null);
+    }
+  }
+  int error = 0;
+  if (!launch.directory.empty() && ::chdir(launch.directory.c_str()) != 0) {
+    error = errno;
+  } else {
+    // The program gets none of our open files (as CreateProcess without
+    // inherited handles); descriptors 0-2 stay.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::execv(launch.path.c_str(), launch.argv.data());
+    error = errno;
+  }
+  ssize_t ignored = ::write(errorFd, &error, sizeof error);
+  (void)ignored;
+  ::_exit(127);
+}
+
+// Waits for a child; a child already reaped (SIGCHLD ignored) counts as ended.
+void reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Reads the error report of the child: true when the program was started
+// (the pipe closed on exec without a report).
+bool startedFromReport(int readFd) {
+  int error = 0;
+  ssize_t n;
+  while ((n = ::read(readFd, &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(readFd);
+  return n == 0;
+}
+
+}  // namespace
+
+bool execAndWait(const std::string& program, const std::vector<std::string>& args) {
+  Launch launch;
+  if (!prepare(program, args, true, launch)) return false;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    runChild(launch, fds[1]);
+  }
+  ::close(fds[1]);
+  const bool started = startedFromReport(fds[0]);
+  reap(pid);
+  return started;
+}
+
+bool exec(const std::string& program, const std::vector<std::string>& args) {
+  Launch launch;
+  if (!prepare(program, args, false, launch)) return false;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  // Two forks: the middle process ends at once and is reaped here; the
+  // program becomes a child of init, which reaps it, so no zombie stays.
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    const pid_t grandchild = ::fork();
+    if (grandchild == 0) runChild(launch, fds[1]);
+    if (grandchild < 0) {
+      const int error = errno;
+      ssize_t ignored = ::write(fds[1], &error, sizeof error);
+      (void)ignored;
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  reap(pid);
+  return startedFromReport(fds[0]);
+}
+
+std::string programDirectory(std::string_view program) {
+  std::string dir = directoryPart(program);
+  if (dir.empty() && program.size() >= 2 && std::isalpha(static_cast<unsigned char>(program[0])) &&
+      program[1] == ':')
+    dir = std::string(program.substr(0, 2));
+  return dir;
+}
+
+std::vector<std::string> splitCommandLine(std::string_view text) {
+  std::vector<std::string> args;
+  const size_t n = text.size();
+  size_t i = 0;
+  for (;;) {
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= n) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < n) {
+      const char c = text[i];
+      if (!quoted && (c == ' ' || c == '\t')) break;
+      if (c == '\\') {
+        size_t j = i;
+        while (j < n && text[j] == '\\') ++j;
+        const size_t count = j - i;
+        if (j < n && text[j] == '"') {
+          arg.append(count / 2, '\\');
+          if (count % 2 == 1) {
+            arg += '"';
+            i = j + 1;
+          } else {
+            i = j;  // the quote groups; handled next
+          }
+        } else {
+          arg.append(count, '\\');
+          i = j;
+        }
+      } else if (c == '"') {
+        if (quoted && i + 1 < n && text[i + 1] == '"') {
+          arg += '"';
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else {
+        arg += c;
+        ++i;
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+std::string quoteArgument(std::string_view arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string_view::npos) return std::string(arg);
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') {
+      out.append(backslashes * 2 + 1, '\\');
+    } else {
+      out.append(backslashes, '\\');
+    }
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  out += '"';
+  return out;
+}
+
+std::string joinCommandLine(const std::vector<std::string>& args) {
+  std::string out;
+  for (const auto& a : args) {
+    if (!out.empty()) out += ' ';
+    out += quoteArgument(a);
+  }
+  return out;
+}
+
+}  // namespace kx::platform
