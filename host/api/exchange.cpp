@@ -1,0 +1,289 @@
+#include "host/api/exchange.h"
+
+#include <shapefil.h>
+
+#include <filesystem>
+#include <pugixml.hpp>
+#include <stdexcept>
+
+#include "foundation/platform/codepage.h"
+#include "host/api/session.h"
+
+namespace kx::host {
+namespace fs = std::filesystem;
+
+int kartixVersion(Session&) {
+  // The applicat.ini reader of the platform layer is wired in once it lands.
+  return 0;
+}
+
+namespace {
+
+bool isTrueText(const std::string& v) {
+  if (v.empty()) return false;
+  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
+  return c == 'T' || c == 'W';
+}
+
+void writeRecords(Project& p, pugi::xml_node parent, const TableDef& t, int32_t id, int64_t fkey,
+                  const BoolTexts& texts) {
+  auto q = p.db().prepare("SELECT PKEY FROM " + sql::quoteIdentifier(t.name) +
+                          " WHERE KARTIXID = ? AND FKEY = ? ORDER BY PKEY");
+  q.bindAll({int64_t{id}, fkey});
+  std::vector<int64_t> keys;
+  while (q.step()) keys.push_back(q.integer(0).value_or(0));
+  for (int64_t pkey : keys) {
+    auto rec = parent.append_child("Record");
+    rec.append_attribute("table") = t.name.c_str();
+    for (const auto* a : p.appdef().attributes(t.id)) {
+      auto v = p.value(t, pkey, a->name);
+      if (!v || v->empty()) continue;
+      auto value = rec.append_child("Value");
+      value.append_attribute("name") = a->name.c_str();
+      std::string text = *v;
+      if (a->dataType == "L") text = isTrueText(text) ? texts.trueText : texts.falseText;
+      if (a->coded())
+        if (auto code = p.codedValue(t, pkey, a->name)) value.append_attribute("atom") = code->atomId;
+      value.text() = text.c_str();
+    }
+    for (const auto* child : p.appdef().childTables(t.id)) writeRecords(p, rec, *child, id, pkey, texts);
+  }
+}
+
+void readRecords(Project& p, pugi::xml_node parent, int32_t id, int64_t fkey) {
+  for (auto rec : parent.children("Record")) {
+    const TableDef& t = p.table(rec.attribute("table").as_string());
+    p.db().execute("INSERT INTO " + sql::quoteIdentifier(t.name) + " (FKEY, KARTIXID) VALUES (?, ?)",
+                   {fkey, int64_t{id}});
+    const int64_t pkey = p.db().lastInsertId();
+    for (auto value : rec.children("Value")) {
+      std::string text = value.text().as_string();
+      if (auto atom = value.attribute("atom")) text = std::to_string(atom.as_int());
+      if (!p.setValue(t, pkey, value.attribute("name").as_string(), text))
+        throw std::runtime_error("Wert " + text + " passt nicht in " + t.name + "." + value.attribute("name").as_string());
+    }
+    p.takePending(t, pkey);
+    readRecords(p, rec, id, pkey);
+  }
+}
+
+}  // namespace
+
+bool exportDataXml(Session& session, const std::string& path, const BoolTexts& texts) {
+  Project& p = session.project();
+  pugi::xml_document doc;
+  auto decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  auto root = doc.append_child("KartixData");
+  root.append_attribute("version") = 1;
+  for (int32_t id : p.selection()) {
+    auto o = p.object(id);
+    if (!o) continue;
+    auto obj = root.append_child("Object");
+    obj.append_attribute("kennung") = o->kennung.c_str();
+    obj.append_attribute("class") = o->classId;
+    if (const TableDef* master = p.appdef().masterTable(o->classId)) writeRecords(p, obj, *master, id, 0, texts);
+  }
+  const std::string tmp = path + ".tmp";
+  if (!doc.save_file(tmp.c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) return false;
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  return !ec;
+}
+
+bool importDataXml(Session& session, const std::string& path) {
+  Project& p = session.project();
+  pugi::xml_document doc;
+  if (!doc.load_file(path.c_str())) return false;
+  auto root = doc.child("KartixData");
+  if (!root) return false;
+  sql::Database::Transaction tx(p.db());
+  for (auto obj : root.children("Object")) {
+    const int32_t id = p.idOfKennung(obj.attribute("kennung").as_string());
+    if (id <= 0) continue;
+    for (const auto& t : p.appdef().tables())
+      p.db().execute("DELETE FROM " + sql::quoteIdentifier(t.name) + " WHERE KARTIXID = ?", {int64_t{id}});
+    readRecords(p, obj, id, 0);
+  }
+  tx.commit();
+  p.setDataObject(p.dataObject());
+  return true;
+}
+
+// ---- shapefiles ----
+namespace {
+
+struct Member {
+  const char* mark;
+  int shpType;
+};
+constexpr Member kMembers[] = {{"df", SHPT_POLYGON}, {"dl", SHPT_ARC}, {"dp", SHPT_POINT}, {"dm", SHPT_MULTIPOINT}};
+
+const char* markOf(const Geometry& g) {
+  switch (g.kind) {
+    case Geometry::Kind::Area: return "df";
+    case Geometry::Kind::Line: return "dl";
+    case Geometry::Kind::Point: return "dp";
+    case Geometry::Kind::MultiPoint: return "dm";
+  }
+  return "dp";
+}
+
+std::string stripExtension(const std::string& path) {
+  fs::path p(path);
+  if (p.has_extension() && (p.extension() == ".shp" || p.extension() == ".SHP")) p.replace_extension();
+  return p.string();
+}
+
+double signedArea(const Ring& r) {
+  double a = 0;
+  for (size_t i = 0; i + 1 < r.size(); ++i) a += r[i].x * r[i + 1].y - r[i + 1].x * r[i].y;
+  return a / 2;
+}
+
+SHPObject* toShape(const Geometry& g, int shpType) {
+  std::vector<int> starts;
+  std::vector<double> xs, ys;
+  auto addPart = [&](const std::vector<Coord>& coords) {
+    starts.push_back(static_cast<int>(xs.size()));
+    for (const auto& c : coords) {
+      xs.push_back(c.x);
+      ys.push_back(c.y);
+    }
+  };
+  if (g.kind == Geometry::Kind::Area) {
+    for (const auto& poly : g.polygons) {
+      addPart(poly.outer);
+      for (const auto& h : poly.holes) addPart(h);
+    }
+  } else if (g.kind == Geometry::Kind::Line) {
+    for (const auto& l : g.lines) addPart(l);
+  } else {
+    for (const auto& c : g.points) {
+      xs.push_back(c.x);
+      ys.push_back(c.y);
+    }
+  }
+  const bool parts = shpType == SHPT_POLYGON || shpType == SHPT_ARC;
+  return SHPCreateObject(shpType, -1, parts ? static_cast<int>(starts.size()) : 0, parts ? starts.data() : nullptr,
+                         nullptr, static_cast<int>(xs.size()), xs.data(), ys.data(), nullptr, nullptr);
+}
+
+Geometry fromShape(const SHPObject* s) {
+  Geometry g;
+  auto part = [&](int i) {
+    std::vector<Coord> coords;
+    const int from = s->panPartStart[i];
+    const int to = i + 1 < s->nParts ? s->panPartStart[i + 1] : s->nVertices;
+    for (int k = from; k < to; ++k) coords.push_back({s->padfX[k], s->padfY[k]});
+    return coords;
+  };
+  switch (s->nSHPType) {
+    case SHPT_POLYGON:
+      g.kind = Geometry::Kind::Area;
+      for (int i = 0; i < s->nParts; ++i) {
+        Ring r = part(i);
+        // Outer rings run clockwise in a shapefile, holes counter-clockwise.
+        if (signedArea(r) < 0 || g.polygons.empty())
+          g.polygons.push_back({r, {}});
+        else
+          g.polygons.back().holes.push_back(r);
+      }
+      break;
+    case SHPT_ARC:
+      g.kind = Geometry::Kind::Line;
+      for (int i = 0; i < s->nParts; ++i) g.lines.push_back(part(i));
+      break;
+    case SHPT_POINT:
+      g.kind = Geometry::Kind::Point;
+      g.points.push_back({s->padfX[0], s->padfY[0]});
+      break;
+    default:
+      g.kind = Geometry::Kind::MultiPoint;
+      for (int k = 0; k < s->nVertices; ++k) g.points.push_back({s->padfX[k], s->padfY[k]});
+  }
+  return g;
+}
+
+}  // namespace
+
+bool exportShapes(Session& session, const std::string& path) {
+  Project& p = session.project();
+  const std::string base = stripExtension(path);
+  for (const auto& m : kMembers) {
+    std::vector<ObjectInfo> objects;
+    for (int32_t id : p.selection()) {
+      auto o = p.object(id);
+      if (o && std::string(markOf(o->geometry)) == m.mark) objects.push_back(*o);
+    }
+    const std::string file = base + m.mark;
+    for (const char* ext : {".shp", ".shx", ".dbf", ".cpg"}) fs::remove(file + ext);
+    if (objects.empty()) continue;
+    SHPHandle shp = SHPCreate((file + ".shp").c_str(), m.shpType);
+    DBFHandle dbf = DBFCreateEx((file + ".dbf").c_str(), "LDID/87");
+    if (!shp || !dbf) {
+      if (shp) SHPClose(shp);
+      if (dbf) DBFClose(dbf);
+      return false;
+    }
+    DBFAddField(dbf, "KENNUNG", FTString, 128, 0);
+    DBFAddField(dbf, "OKL_ID", FTInteger, 10, 0);
+    bool ok = true;
+    for (const auto& o : objects) {
+      SHPObject* s = toShape(o.geometry, m.shpType);
+      if (m.shpType == SHPT_POLYGON) SHPRewindObject(shp, s);
+      const int row = SHPWriteObject(shp, -1, s);
+      SHPDestroyObject(s);
+      ok = ok && row >= 0 && DBFWriteStringAttribute(dbf, row, 0, cp::ansi(o.kennung).c_str()) &&
+           DBFWriteIntegerAttribute(dbf, row, 1, o.classId);
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool importShapes(Session& session, const std::string& path) {
+  Project& p = session.project();
+  const std::string base = stripExtension(path);
+  bool any = false;
+  for (const auto& m : kMembers) {
+    const std::string file = base + m.mark;
+    if (!fs::exists(file + ".shp")) continue;
+    SHPHandle shp = SHPOpen((file + ".shp").c_str(), "rb");
+    DBFHandle dbf = DBFOpen((file + ".dbf").c_str(), "rb");
+    if (!shp || !dbf) {
+      if (shp) SHPClose(shp);
+      if (dbf) DBFClose(dbf);
+      return false;
+    }
+    const int kennungField = DBFGetFieldIndex(dbf, "KENNUNG");
+    const int classField = DBFGetFieldIndex(dbf, "OKL_ID");
+    int count = 0;
+    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+    bool ok = kennungField >= 0 && classField >= 0;
+    for (int i = 0; ok && i < count; ++i) {
+      SHPObject* s = SHPReadObject(shp, i);
+      if (!s) continue;
+      if (s->nVertices > 0) {
+        Geometry g = fromShape(s);
+        const std::string kennung = cp::fromAnsi(DBFReadStringAttribute(dbf, i, kennungField));
+        const int32_t classId = DBFReadIntegerAttribute(dbf, i, classField);
+        if (const int32_t existing = p.idOfKennung(kennung); existing > 0)
+          p.setGeometry(existing, g);
+        else if (p.appdef().objectClass(classId))
+          session.createObject(kennung, classId, g);
+      }
+      SHPDestroyObject(s);
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+    if (!ok) return false;
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace kx::host

@@ -1,0 +1,32 @@
+#pragma once
+// The host's exchange files: the attribute data of the selected objects as
+// XML (the host's own format, see docs/host.md) and the geometry of the
+// selected objects as ESRI shapefile sets (format 10).
+#include <string>
+
+namespace kx::host {
+
+class Session;
+
+struct BoolTexts {
+  std::string trueText = "True";
+  std::string falseText = "False";
+};
+
+// Writes the attribute records of the selected objects; false on failure.
+bool exportDataXml(Session& session, const std::string& path, const BoolTexts& texts);
+// Reads such a file back: the records of every object named in it (by
+// identifier) replace that object's records.
+bool importDataXml(Session& session, const std::string& path);
+
+// Format 10: D P ".shp" -> D P "df.shp" (areas), D P "dl.shp" (lines),
+// D P "dp.shp" (points), each with .shx and .dbf (KENNUNG, OKL_ID).
+bool exportShapes(Session& session, const std::string& path);
+// Reads the members of prefix D P (any extension is dropped) and creates
+// their objects; an object whose identifier exists already gets the new geometry.
+bool importShapes(Session& session, const std::string& path);
+
+// Config/KartixVersion of applicat.ini in the Verfahren directory (0 when absent).
+int kartixVersion(Session& session);
+
+}  // namespace kx::host
