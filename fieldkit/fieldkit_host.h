@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/intlist/intlist.h"
+#include "foundation/intlist/integerlist.h"
 
 namespace kx::fieldkit {
 

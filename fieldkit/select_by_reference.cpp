@@ -3,7 +3,7 @@
 #include "fieldkit/fieldkit_host.h"
 #include "fieldkit/linfos.h"
 #include "foundation/hostapi/kxapi.h"
-#include "foundation/intlist/intlist.h"
+#include "foundation/intlist/integerlist.h"
 #include "foundation/ui/backend.h"
 
 namespace kx::fieldkit {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/platform/regional.h"
+
 namespace kx {
 namespace {
 
@@ -59,6 +61,10 @@ std::string FormatRealGeneral(double value, char decimalSeparator) {
     text += std::to_string(exponent);
   }
   return text;
+}
+
+std::string FormatRealGeneral(double value) {
+  return FormatRealGeneral(value, platform::decimalSeparator());
 }
 
 }  // namespace kx
