@@ -244,6 +244,23 @@ std::vector<std::string> listDirectory(const std::string& directory, std::string
   return names;
 }
 
+std::string entryInDirectory(const std::string& directory, const std::string& name) {
+  const std::string exact = directory + name;
+  if (entryExists(exact)) return exact;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return exact;
+  const std::string folded = foldCase(name);
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (foldCase(entry->d_name) == folded) {
+      found = directory + entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found.empty() ? exact : found;
+}
+
 std::string fileName(std::string_view path) {
   size_t i = path.size();
   while (i > 0 && !isPathSeparator(path[i - 1])) --i;

@@ -35,6 +35,12 @@ bool matchesWildcard(std::string_view name, std::string_view pattern);
 // left out) that match the pattern, in the order the file system returns them.
 std::vector<std::string> listDirectory(const std::string& directory, std::string_view pattern = "*");
 
+// The path of a name in a directory (which ends with a separator): the name
+// as given when such an entry exists, else the first entry whose name differs
+// only in case (files copied from the host's system keep their spelling,
+// Applicat.ini for applicat.ini), else the name as given.
+std::string entryInDirectory(const std::string& directory, const std::string& name);
+
 // The name after the last separator ("C:\a\b.txt" -> "b.txt").
 std::string fileName(std::string_view path);
 // The text up to and including the last separator ("" when there is none).

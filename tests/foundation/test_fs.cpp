@@ -115,3 +115,17 @@ TEST(FileSystem, AtomicWriteAndRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileSystem, EntryInDirectoryFindsOtherSpellings) {
+  TempDir dir;
+  const std::string d = dir.path() + "/";
+  writeBytes(d + "Applicat.INI", "");
+  EXPECT_EQ(fs::entryInDirectory(d, "applicat.ini"), d + "Applicat.INI");
+  EXPECT_EQ(fs::entryInDirectory(d, "KXProjekt.kxp"), d + "KXProjekt.kxp");
+  writeBytes(d + "applicat.ini", "");
+  EXPECT_EQ(fs::entryInDirectory(d, "applicat.ini"), d + "applicat.ini");
+}
+
+}  // namespace

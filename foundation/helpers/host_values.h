@@ -1,0 +1,46 @@
+#pragma once
+// Helpers over the host API: attribute values of the active record, object
+// identifiers, class names and the host's paths. Texts are UTF-8; each call
+// converts to and from the host's Windows-1252. None of them fails towards
+// its caller: a failure gives empty text, -1 or false.
+#include <cstdint>
+#include <string>
+
+namespace kx {
+
+// Buffer sizes for an object's Kennung (identifier) with kxGetObjectData.
+constexpr int kKennungBufferSize = 129;
+constexpr int kKennungBufferSizeClassic = 31;  // EditLedgerClassic
+
+// Class type asked for with kxGetObjectClassData: the definition geometry.
+constexpr uint8_t kClassTypeDefinition = 100;
+
+// The attribute's text (at most 4095 characters), trimmed of leading and
+// trailing characters <= blank; empty when the host fails.
+std::string MyGetValueByName(const std::string& table, const std::string& attribute);
+// The attribute as an integer; -1 when the host fails or the text is no
+// integer (so a stored -1 cannot be told apart from a failure).
+int32_t MyGetIntValueByName(const std::string& table, const std::string& attribute);
+// The same with a result: true when the host succeeded and the text is an
+// integer; value is written only then.
+bool MyGetIntValueByNameEx(const std::string& table, const std::string& attribute, int32_t& value);
+// kxSetValueByName; its result is not used.
+void MySetValueByName(const std::string& table, const std::string& attribute, const std::string& value);
+
+// The Kennung of an object; empty when the host fails.
+std::string MyGetKennungOfID(int32_t id, int kennungBufferSize = kKennungBufferSize);
+
+// The short name of an object class; on failure an error box says so and the
+// result is empty.
+std::string MyGetObjectClassName(int32_t classId, uint8_t classType = kClassTypeDefinition);
+
+// The project and Verfahren directories, ending with the separator; empty
+// when the host gives none.
+std::string MyGetProjectDir();
+std::string MyGetVerfahrenDir();
+// The database files of project and Verfahren as the host returns them;
+// empty when the host fails.
+std::string MyGetProjectDB();
+std::string MyGetVerfahrenDB();
+
+}  // namespace kx
