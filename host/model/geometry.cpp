@@ -355,4 +355,10 @@ bool Geometry::overlaps(const Geometry& other) const {
   return GEOSRelatePattern_r(geos(), a.get(), b.get(), "T********") == 1;
 }
 
+bool Geometry::sameShape(const Geometry& other) const {
+  if (kind != other.kind || partCount() != other.partCount()) return false;
+  auto a = toGeos(*this), b = toGeos(other);
+  return GEOSEquals_r(geos(), a.get(), b.get()) == 1;
+}
+
 }  // namespace kx::host

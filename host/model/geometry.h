@@ -64,6 +64,8 @@ struct Geometry {
   // The interiors of the two overlap (an area shared, or for non-areas any
   // interior point in common).
   bool overlaps(const Geometry& other) const;
+  // Same kind and the same point set (ring direction and start may differ).
+  bool sameShape(const Geometry& other) const;
 };
 
 }  // namespace kx::host

@@ -1,0 +1,17 @@
+-- Attribute records of the sample objects (run after the objects exist; KARTIXID by identifier).
+UPDATE LINFOS SET Name = 'Davert' WHERE KARTIXID = (SELECT KARTIXID FROM OBJ_MASTER WHERE kennung = 'NSG-MS-001');
+UPDATE LINFOS SET Name = 'Hohe Ward', Bemerkung = 'Feuchtwiesen mit Kleingewässern' WHERE KARTIXID = (SELECT KARTIXID FROM OBJ_MASTER WHERE kennung = 'NSG-MS-002');
+INSERT INTO BTypHTyp (FKEY, KARTIXID, Biotoptyp, Oekotyp, Erhaltungszustand, ist_P62_typ)
+  SELECT l.PKEY, o.KARTIXID, v.bt, v.ot, v.ez, v.p62 FROM OBJ_MASTER o JOIN LINFOS l ON l.KARTIXID = o.KARTIXID
+  JOIN (SELECT 'BT-4011-0001' AS k, 1001 AS bt, 2001 AS ot, 3001 AS ez, 'WAHR' AS p62
+        UNION ALL SELECT 'BT-4011-0002', 1002, 2002, 3002, 'FALSCH'
+        UNION ALL SELECT 'BT-4011-0003', 1003, 2003, 3003, 'FALSCH'
+        UNION ALL SELECT 'BT-4011-0004', 1004, 2002, 3002, 'WAHR'
+        UNION ALL SELECT 'BT-4011-0005', 1001, 2001, 3003, 'FALSCH') v ON v.k = o.kennung;
+INSERT INTO bewertg (FKEY, KARTIXID, bewertg)
+  SELECT l.PKEY, o.KARTIXID, v.b FROM OBJ_MASTER o JOIN LINFOS l ON l.KARTIXID = o.KARTIXID
+  JOIN (SELECT 'VB-4011-0001' AS k, 4001 AS b UNION ALL SELECT 'VB-4011-0002', 4003) v ON v.k = o.kennung;
+INSERT INTO Pflanzenliste (FKEY, KARTIXID, Art, Status)
+  SELECT l.PKEY, o.KARTIXID, 'Arnica montana', 'e' FROM OBJ_MASTER o JOIN LINFOS l ON l.KARTIXID = o.KARTIXID
+  WHERE o.kennung = 'PFL-001';
+UPDATE LINFOS2 SET Name = 'Ökokonto Emsaue' WHERE KARTIXID = (SELECT KARTIXID FROM OBJ_MASTER WHERE kennung = 'OKO-GF-001');

@@ -1,0 +1,50 @@
+#pragma once
+// Test support for end-to-end tests of plug-ins in the substitute host:
+// a project in a fresh temporary directory (the sample, or the sample's
+// application definition without objects), the scripted UI installed, and
+// short forms to call exports and read back tables and the transcript.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/api/session.h"
+#include "host/ui/scripted_backend.h"
+
+namespace kx::testing {
+
+class HostFixture : public ::testing::Test {
+ protected:
+  // Builds the project (sample objects unless withSampleObjects() says no),
+  // writes extraBindings() into the binding file, opens it.
+  void SetUp() override;
+  void TearDown() override;
+  virtual bool withSampleObjects() const { return true; }
+  // Lines appended to KXEvents.cfg before the project is opened.
+  virtual std::vector<std::string> extraBindings() const { return {}; }
+
+  host::Session& session() { return host::Session::get(); }
+  host::Project& project() { return session().project(); }
+  hostui::ScriptedBackend& ui() { return ui_; }
+  const std::string& dir() const { return dir_; }
+
+  // Calls an export of a plug-in (loaded once per session).
+  int16_t call(const std::string& library, const std::string& exportName, intptr_t a1 = 0, intptr_t a2 = 0,
+               intptr_t a3 = 0);
+  // The id of an object by identifier (fails the test when missing).
+  int32_t id(const std::string& kennung);
+  // A value of an object's first record in a table ("" when none).
+  std::string value(const std::string& kennung, const std::string& table, const std::string& attribute);
+  // Rows of a query on the project database, columns joined by tabs.
+  std::vector<std::string> rows(const std::string& statement);
+
+ private:
+  std::string dir_;
+  hostui::ScriptedBackend ui_;
+};
+
+// A fresh temporary directory (removed by the caller).
+std::string makeTempDir(const std::string& prefix);
+
+}  // namespace kx::testing
