@@ -152,9 +152,11 @@ TEST_F(FieldKitHost, NestedEventsDuringAnExportDoNothing) {
     nestedCreate = call("FieldKit.dll", "AfterCreateObject", kClassBiotop, other, 3);
     nestedChange = call("FieldKit.dll", "OnChangeGeometry", other);
   };
-  // No active object: SelectObjectsByReference warns while it works.
-  kxSetActiveObject(0);
+  // No active class: SelectObjectsByReference warns while it works.
+  kxSetActiveObject(other);
+  project().setActiveClass(0);
   EXPECT_EQ(call("FieldKit.dll", "SelectObjectsByReference"), -1);
+  EXPECT_EQ(hooked.messages(), std::vector<std::string>{"Warning: Keine Objektklasse aktiv!"});
   session().setUiBackend(&ui());
   EXPECT_EQ(nestedCreate, -1);
   EXPECT_EQ(nestedChange, -1);
@@ -190,7 +192,7 @@ TEST_F(FieldKitHost, SelectionByReferenceMessages) {
   kxSetObjectClass(kClassBiotop);
   call("FieldKit.dll", "SelectObjectsByReference");
   kxSetActiveObject(lonely);
-  kxSetObjectClass(0);
+  project().setActiveClass(0);
   call("FieldKit.dll", "SelectObjectsByReference");
   kxSetObjectClass(kClassBiotop);
   call("FieldKit.dll", "SelectObjectsByReference");
@@ -223,6 +225,7 @@ TEST_F(FieldKitHost, ShowDocumentOpensTheViewerAndKeepsItsPosition) {
 
   // The library is not busy while the window is open.
   const int32_t id = build(kClassBiotop, "BT-T-0030", threeParts());
+  kxSetActiveObject(id);
   EXPECT_EQ(call("FieldKit.dll", "OnChangeGeometry", id), -1);
   EXPECT_EQ(linfos("BT-T-0030", "FLANZ"), "3");
 
@@ -255,7 +258,7 @@ Geometry polygonWithGmlLength(size_t length) {
   };
   // Whole vertices up to two bytes below the length, then the remaining
   // bytes by giving bottom vertices a fraction (".5" two bytes, ".25" three).
-  int step = 1 << 16;
+  int step = 1 << 20;
   while (step > 0) {
     n += step;
     if (build() + 2 > length) n -= step;
@@ -274,6 +277,7 @@ Geometry polygonWithGmlLength(size_t length) {
 TEST_F(FieldKitHost, GmlAtTheBufferLimitIsCounted) {
   const Geometry g = polygonWithGmlLength(kGmlBufferSize - 1);
   const int32_t id = build(kClassBiotop, "BT-T-0040", g);
+  kxSetActiveObject(id);
   EXPECT_EQ(call("FieldKit.dll", "OnChangeGeometry", id), -1);
   EXPECT_EQ(linfos("BT-T-0040", "FLANZ"), "1");
   EXPECT_TRUE(ui().messages().empty());
@@ -282,6 +286,7 @@ TEST_F(FieldKitHost, GmlAtTheBufferLimitIsCounted) {
 TEST_F(FieldKitHost, GmlCutAtTheBufferLimitIsReportedAndReleasesTheBusyFlag) {
   const Geometry g = polygonWithGmlLength(kGmlBufferSize + 100);
   const int32_t id = build(kClassBiotop, "BT-T-0041", g);
+  kxSetActiveObject(id);
   std::vector<char> buffer(kGmlBufferSize);
   if (!kxGetObjectGML(id, buffer.data(), kGmlBufferSize))
     GTEST_SKIP() << "the host refuses a GML text beyond the buffer instead of cutting it";
@@ -298,9 +303,12 @@ TEST_F(FieldKitHost, GmlCutAtTheBufferLimitIsReportedAndReleasesTheBusyFlag) {
 
   // Neither library stays busy: both count the next object.
   const int32_t next = build(kClassBiotop, "BT-T-0042", threeParts());
+  kxSetActiveObject(next);
   EXPECT_EQ(call("FieldKit.dll", "OnChangeGeometry", next), -1);
   EXPECT_EQ(linfos("BT-T-0042", "FLANZ"), "3");
+  kxSetActiveObject(id);
   EXPECT_EQ(call("ShapeRefresh.dll", "DoShapeRefresh", id), -1);
+  kxSetActiveObject(next);
   EXPECT_EQ(call("ShapeRefresh.dll", "DoShapeRefresh", next), -1);
   EXPECT_EQ(linfos("BT-T-0042", "GK_RW"), linfos("BT-T-0042", "UTM_East"));
 }
