@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libsodium-dev
   libgeos-dev libshp-dev
   clang libclang-rt-14-dev
-  python3 python3-dbf
+  python3 python3-dbf python3-dbfread
 )
 
 missing=()

@@ -110,6 +110,18 @@ char32_t nextCodePoint(std::string_view text, size_t& i) { return decodeUtf8Impl
 
 void appendCodePoint(std::string& out, char32_t c) { appendUtf8Impl(out, c); }
 
+std::u32string toCodePoints(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
+    char32_t c = decodeUtf8Impl(utf8, i);
+    if (c == kInvalidCodePoint) c = 0xDC00 + static_cast<unsigned char>(utf8[start]);
+    out += c;
+  }
+  return out;
+}
+
 std::string toUtf8(std::string_view bytes, CodePage cp) {
   const char16_t* t = tableOf(cp);
   std::string out;

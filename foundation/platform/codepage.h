@@ -29,6 +29,9 @@ bool isValidUtf8(std::string_view bytes);
 constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;
 char32_t nextCodePoint(std::string_view text, size_t& i);
 void appendCodePoint(std::string& out, char32_t c);
+// The code points of UTF-8 text; a malformed byte b becomes U+DC00 + b, a
+// value no well-formed text holds, so it still compares as itself.
+std::u32string toCodePoints(std::string_view utf8);
 
 // Short forms for the host boundary (Windows-1252).
 inline std::string ansi(std::string_view utf8) { return fromUtf8(utf8); }

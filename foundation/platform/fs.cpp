@@ -16,18 +16,6 @@
 namespace kx::platform {
 namespace {
 
-std::u32string codePoints(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    const size_t start = i;
-    char32_t c = cp::nextCodePoint(utf8, i);
-    if (c == cp::kInvalidCodePoint) c = 0xDC00 + static_cast<unsigned char>(utf8[start]);
-    out += c;
-  }
-  return out;
-}
-
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -161,6 +149,7 @@ bool removeFile(const std::string& path) { return !path.empty() && ::unlink(path
 bool copyFile(const std::string& from, const std::string& to, bool overwrite) {
   if (!fileExists(from) || to.empty()) return false;
   if (!overwrite && entryExists(to)) return false;
+  if (overwrite && entryExists(to) && ::access(writeTarget(to).c_str(), W_OK) != 0) return false;
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st {};
@@ -209,8 +198,8 @@ bool moveFile(const std::string& from, const std::string& to) {
 
 bool matchesWildcard(std::string_view name, std::string_view pattern) {
   if (pattern == "*.*" || pattern == "*") return true;
-  const std::u32string n = codePoints(foldCase(name));
-  const std::u32string p = codePoints(foldCase(pattern));
+  const std::u32string n = cp::toCodePoints(foldCase(name));
+  const std::u32string p = cp::toCodePoints(foldCase(pattern));
   // Iterative matching with one backtrack point for the last '*'.
   size_t ni = 0, pi = 0, starP = std::u32string::npos, starN = 0;
   while (ni < n.size()) {
@@ -297,6 +286,9 @@ std::optional<std::string> readFile(const std::string& path) {
 bool writeFileAtomic(const std::string& path, std::string_view content, unsigned newFileMode) {
   if (path.empty()) return false;
   const std::string target = writeTarget(path);
+  // A write-protected file stays as it is, although its directory would let
+  // it be replaced.
+  if (entryExists(target) && ::access(target.c_str(), W_OK) != 0) return false;
   TempFile temp = createTempBeside(target, newFileMode);
   if (temp.fd < 0) return false;
   if (!writeAll(temp.fd, content) || !finishTemp(temp, target, newFileMode)) {

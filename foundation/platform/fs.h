@@ -22,7 +22,8 @@ bool createDirectory(const std::string& path);
 bool createDirectories(const std::string& path);
 bool removeFile(const std::string& path);
 // Copies a file. With overwrite false an existing target is left alone and the
-// result is false. The target appears complete or not at all.
+// result is false; a target without write permission is never replaced. The
+// target appears complete or not at all.
 bool copyFile(const std::string& from, const std::string& to, bool overwrite);
 // Moves a file, replacing an existing target (also across file systems).
 bool moveFile(const std::string& from, const std::string& to);
@@ -53,7 +54,8 @@ std::optional<std::string> readFile(const std::string& path);
 // Writes a file so that it is either the old or the new content, never half:
 // a temporary file beside it, flushed to disk, then renamed over it. An
 // existing file keeps its permissions; a new one gets `newFileMode` (or the
-// default permissions when it is 0).
+// default permissions when it is 0). A file without write permission is not
+// replaced (false).
 bool writeFileAtomic(const std::string& path, std::string_view content, unsigned newFileMode = 0);
 
 }  // namespace kx::platform

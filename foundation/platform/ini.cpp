@@ -1,5 +1,7 @@
 #include "foundation/platform/ini.h"
 
+#include <algorithm>
+
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/fs.h"
 #include "foundation/platform/text.h"
@@ -146,6 +148,19 @@ std::string oneLineValue(const std::string& value) {
   return out;
 }
 
+// The names of the lines of a kind in [from, to), each once, as first spelled.
+std::vector<std::string> uniqueNames(const Document& doc, size_t from, size_t to, Line::Kind kind) {
+  std::vector<std::string> names;
+  std::vector<std::string> seen;
+  for (size_t i = from; i < to; ++i) {
+    const Line& line = doc.lines[i];
+    if (line.kind != kind || std::find(seen.begin(), seen.end(), line.folded) != seen.end()) continue;
+    seen.push_back(line.folded);
+    names.push_back(line.name);
+  }
+  return names;
+}
+
 }  // namespace
 
 IniFile::IniFile(std::string path, Encoding newFileEncoding)
@@ -223,36 +238,14 @@ bool IniFile::eraseSection(const std::string& section) {
 
 std::vector<std::string> IniFile::sections() const {
   const Document doc = load(path_, newFileEncoding_);
-  std::vector<std::string> names;
-  std::vector<std::string> seen;
-  for (const auto& line : doc.lines) {
-    if (line.kind != Line::Kind::Section) continue;
-    bool known = false;
-    for (const auto& f : seen) known = known || f == line.folded;
-    if (known) continue;
-    seen.push_back(line.folded);
-    names.push_back(line.name);
-  }
-  return names;
+  return uniqueNames(doc, 0, doc.lines.size(), Line::Kind::Section);
 }
 
 std::vector<std::string> IniFile::keys(const std::string& section) const {
   const Document doc = load(path_, newFileEncoding_);
-  std::vector<std::string> names;
   const size_t header = findSection(doc, foldCase(trimText(section)));
-  if (header == std::string::npos) return names;
-  std::vector<std::string> seen;
-  const size_t end = sectionEnd(doc, header);
-  for (size_t i = header + 1; i < end; ++i) {
-    const Line& line = doc.lines[i];
-    if (line.kind != Line::Kind::Key) continue;
-    bool known = false;
-    for (const auto& f : seen) known = known || f == line.folded;
-    if (known) continue;
-    seen.push_back(line.folded);
-    names.push_back(line.name);
-  }
-  return names;
+  if (header == std::string::npos) return {};
+  return uniqueNames(doc, header + 1, sectionEnd(doc, header), Line::Kind::Key);
 }
 
 bool IniFile::sectionExists(const std::string& section) const {

@@ -92,11 +92,11 @@ bool startedFromReport(int readFd) {
   return n == 0;
 }
 
-}  // namespace
-
-bool execAndWait(const std::string& program, const std::vector<std::string>& args) {
-  Launch launch;
-  if (!prepare(program, args, true, launch)) return false;
+// Starts the program; true when it could be started. Not detached, it
+// returns when the program has ended. Detached, it returns at once: a middle
+// process starts the program and ends, so the program becomes a child of
+// init, which reaps it, and no zombie stays.
+bool start(const Launch& launch, bool detached) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   const pid_t pid = ::fork();
@@ -107,29 +107,7 @@ bool execAndWait(const std::string& program, const std::vector<std::string>& arg
   }
   if (pid == 0) {
     ::close(fds[0]);
-    runChild(launch, fds[1]);
-  }
-  ::close(fds[1]);
-  const bool started = startedFromReport(fds[0]);
-  reap(pid);
-  return started;
-}
-
-bool exec(const std::string& program, const std::vector<std::string>& args) {
-  Launch launch;
-  if (!prepare(program, args, false, launch)) return false;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  // Two forks: the middle process ends at once and is reaped here; the
-  // program becomes a child of init, which reaps it, so no zombie stays.
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return false;
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
+    if (!detached) runChild(launch, fds[1]);
     const pid_t grandchild = ::fork();
     if (grandchild == 0) runChild(launch, fds[1]);
     if (grandchild < 0) {
@@ -140,8 +118,21 @@ bool exec(const std::string& program, const std::vector<std::string>& args) {
     ::_exit(0);
   }
   ::close(fds[1]);
+  const bool started = startedFromReport(fds[0]);
   reap(pid);
-  return startedFromReport(fds[0]);
+  return started;
+}
+
+}  // namespace
+
+bool execAndWait(const std::string& program, const std::vector<std::string>& args) {
+  Launch launch;
+  return prepare(program, args, true, launch) && start(launch, false);
+}
+
+bool exec(const std::string& program, const std::vector<std::string>& args) {
+  Launch launch;
+  return prepare(program, args, false, launch) && start(launch, true);
 }
 
 std::string programDirectory(std::string_view program) {

@@ -8,22 +8,11 @@
 namespace kx {
 namespace {
 
-std::u32string separatorSet(std::string_view separators) {
-  std::u32string set;
-  for (size_t i = 0; i < separators.size();) {
-    const size_t start = i;
-    char32_t c = cp::nextCodePoint(separators, i);
-    if (c == cp::kInvalidCodePoint) c = 0xDC00 + static_cast<unsigned char>(separators[start]);
-    set += c;
-  }
-  return set;
-}
-
 // Walks the source and calls found(begin, end) for each token in order;
 // stops early when found returns false.
 template <class Found>
 void eachToken(std::string_view source, std::string_view separators, Found&& found) {
-  const std::u32string set = separatorSet(separators);
+  const std::u32string set = cp::toCodePoints(separators);
   size_t tokenStart = 0;
   for (size_t i = 0; i < source.size();) {
     const size_t start = i;

@@ -1,6 +1,7 @@
 // libkxAPI32: the kx* functions over the session's project.
 #include "foundation/hostapi/kxapi.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -337,9 +338,12 @@ KxBool kxGetObjectGML(int32_t id, char* buffer, int32_t size) {
   return guarded(kFail, [&] {
     auto o = project().object(id);
     if (!o || !buffer || size <= 0) return kFail;
+    // A text longer than the buffer is cut, as KARTIX cuts it: the caller
+    // gets the first size - 1 bytes and a terminating zero.
     const std::string text = kx::cp::ansi(o->geometry.gmlDocument());
-    if (text.size() + 1 > static_cast<size_t>(size)) return kFail;
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
     return kOk;
   });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/platform/fs.h"
 #include "foundation/platform/ini.h"
@@ -189,6 +190,20 @@ TEST_F(IniFileTest, WriteReplacesTheFileAndLeavesNoTemporaryFiles) {
 TEST_F(IniFileTest, WriteIntoAMissingDirectoryFails) {
   IniFile ini(dir.file("no/such/dir.ini"));
   EXPECT_FALSE(ini.writeString("S", "k", "v"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IniFileProtection, WriteProtectedFileIsLeftAlone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
+  TempDir dir;
+  const std::string path = dir.file("KXProjekt.kxp");
+  writeBytes(path, "[S]\r\nk=1\r\n");
+  ::chmod(path.c_str(), 0444);
+  EXPECT_FALSE(IniFile(path).writeString("S", "k", "2"));
+  EXPECT_EQ(readBytes(path), "[S]\r\nk=1\r\n");
 }
 
 }  // namespace

@@ -124,7 +124,10 @@ TEST_F(SampleProject, GeometryThroughTheApi) {
   const int32_t copy = kxCreateObjectGML("KOPIE", gml.data(), 7600200);
   ASSERT_GT(copy, 0);
   EXPECT_EQ(project().object(copy)->geometry, project().object(hole)->geometry);
-  EXPECT_EQ(kxGetObjectGML(hole, gml.data(), 20), 0);  // buffer too small
+  // A buffer too small gets the text cut to its size, zero-terminated.
+  std::vector<char> cut(21, 'x');
+  EXPECT_NE(kxGetObjectGML(hole, cut.data(), 20), 0);
+  EXPECT_EQ(std::string(cut.data()), std::string(gml.data(), 19));
   // Spatial query: NSG-MS-001 holds three biotope areas; the class filter keeps the others out.
   int32_t classId = 7660130;
   TKXClassFilter filter{1, &classId};

@@ -26,7 +26,12 @@ void HostFixture::SetUp() {
   session().openProject(projectDir);
 }
 
+void expectNoUiViolations(const hostui::ScriptedBackend& ui) {
+  for (const auto& v : ui.violations()) ADD_FAILURE() << "Regel der Oberfläche verletzt: " << v;
+}
+
 void HostFixture::TearDown() {
+  expectNoUiViolations(ui_);
   if (session().hasProject()) session().closeProject();
   session().setUiBackend(nullptr);
   std::error_code ec;

@@ -44,6 +44,11 @@ class HostFixture : public ::testing::Test {
   hostui::ScriptedBackend ui_;
 };
 
+// Fails the current test once for every rule of the user interface that was
+// broken (a message box while the wait cursor was on, an answer that was no
+// button of its box, a form other than the one scripted).
+void expectNoUiViolations(const hostui::ScriptedBackend& ui);
+
 // A fresh temporary directory (removed by the caller).
 std::string makeTempDir(const std::string& prefix);
 

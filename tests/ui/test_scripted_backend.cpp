@@ -1,7 +1,9 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "foundation/ui/backend.h"
 #include "host/ui/scripted_backend.h"
+#include "tests/support/host_fixture.h"
 
 using namespace kx::ui;
 using kx::hostui::FormAction;
@@ -111,4 +113,12 @@ TEST_F(ScriptedBackendTest, NonModalFormsAndTimers) {
   EXPECT_EQ(ticks, 2);
   f.closeWindow();
   EXPECT_EQ(ui.findOpenForm("TChoice"), nullptr);
+}
+
+TEST_F(ScriptedBackendTest, EndToEndTestsFailOnAMessageWhileTheWaitCursorIsOn) {
+  {
+    WaitCursor wait;
+    showError("Fehler beim Öffnen");
+  }
+  EXPECT_NONFATAL_FAILURE(kx::testing::expectNoUiViolations(ui), "Meldung bei Wartecursor: Fehler beim Öffnen");
 }

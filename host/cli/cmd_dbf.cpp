@@ -1,0 +1,136 @@
+// kxhost dbf: looks into a dBase table the way a supporter needs it when an
+// exchange file looks wrong: its structure (info) and its rows as CSV (dump).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/storage/dbase/table.h"
+#include "host/cli/command.h"
+
+namespace {
+
+using kx::dbase::Field;
+using kx::dbase::FieldType;
+using kx::dbase::Table;
+using kx::dbase::Value;
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A value as the dump shows it: numbers with the field's decimals, dates ISO.
+std::string shown(const Field& f, const Value& v) {
+  if (auto p = std::get_if<double>(&v)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", f.decimals, *p);
+    return buf;
+  }
+  return kx::dbase::toText(v);
+}
+
+std::string versionName(uint8_t v) {
+  switch (v) {
+    case 0x03: return "dBase III/IV ohne Memo";
+    case 0x83: return "dBase III mit Memo";
+    case 0x8B: return "dBase IV mit Memo";
+  }
+  return "unbekannt";
+}
+
+void warnDamage(const Table& t) {
+  if (!t.damage().empty()) std::fprintf(stderr, "Warnung: %s\n", t.damage().c_str());
+}
+
+int dump(const std::string& path, bool withDeleted) {
+  Table t = Table::open(path, kx::dbase::Access::ReadOnly);
+  std::string line;
+  if (withDeleted) line = "GELÖSCHT";
+  for (const auto& f : t.fields()) {
+    if (!line.empty() || withDeleted) line += ',';
+    line += csvField(f.name);
+  }
+  std::printf("%s\n", line.c_str());
+  t.scan([&](const kx::dbase::Row& row) {
+    line.clear();
+    if (withDeleted) line = row.deleted() ? "*" : "";
+    for (size_t i = 0; i < t.fields().size(); ++i) {
+      if (i > 0 || withDeleted) line += ',';
+      line += csvField(shown(t.fields()[i], row.value(static_cast<int>(i))));
+    }
+    std::printf("%s\n", line.c_str());
+    return true;
+  }, withDeleted);
+  warnDamage(t);
+  return 0;
+}
+
+int info(const std::string& path) {
+  Table t = Table::open(path, kx::dbase::Access::ReadOnly);
+  const uint32_t records = t.recordCount();
+  size_t deleted = 0;
+  t.scan([&](const kx::dbase::Row& row) {
+    deleted += row.deleted() ? 1 : 0;
+    return true;
+  }, true);
+  std::printf("Datei:      %s\n", t.path().c_str());
+  std::printf("Version:    0x%02X (%s)\n", t.versionByte(), versionName(t.versionByte()).c_str());
+  std::printf("Code-Page:  %s (Sprachtreiber 0x%02X)\n", kx::dbase::codePageName(t.codePage()).c_str(),
+              t.languageDriver());
+  std::printf("Stand:      %s\n", t.lastUpdate().iso().c_str());
+  std::printf("Kopf:       %u Bytes, Satzlänge %u Bytes\n", t.headerLength(), t.recordLength());
+  if (t.hasMemo()) std::printf("Memodatei:  %s\n", t.memoPath().c_str());
+  std::printf("Sätze:      %u (davon %zu gelöscht)\n", records, deleted);
+  std::printf("Felder:     %zu\n", t.fields().size());
+  std::printf("  Nr  Name        Typ  Breite  Dez\n");
+  int n = 0;
+  for (const auto& f : t.fields())
+    std::printf("  %2d  %-10s  %c    %6d  %3d\n", ++n, f.name.c_str(), static_cast<char>(f.type), f.width, f.decimals);
+  warnDamage(t);
+  return 0;
+}
+
+int runDbf(const std::vector<std::string>& args) {
+  static const char* kUsage = "Aufruf: kxhost dbf info DATEI | kxhost dbf dump [--deleted] DATEI\n";
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string& what = args[0];
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  bool withDeleted = false;
+  std::vector<std::string> files;
+  for (const auto& a : rest) {
+    if (a == "--deleted" && what == "dump") {
+      withDeleted = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "kxhost dbf: unbekannte Option %s\n%s", a.c_str(), kUsage);
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if ((what != "info" && what != "dump") || files.size() != 1) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    return what == "info" ? info(files[0]) : dump(files[0], withDeleted);
+  } catch (const kx::dbase::Error& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kxhost dbf: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+KX_CLI_COMMAND("dbf", "dbf info DATEI | dbf dump [--deleted] DATEI",
+               "Zeigt Aufbau (info) oder Inhalt als CSV in UTF-8 (dump) einer dBase-Tabelle; "
+               "gelöschte Sätze nur mit --deleted.",
+               runDbf);

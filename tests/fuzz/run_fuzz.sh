@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the dBase fuzz target on the seed corpus.
+#   run_fuzz.sh FUZZ_BINARY SECONDS [WORK_DIR]
+# New inputs found go to WORK_DIR (default: a fresh temporary directory), never
+# into the committed seed corpus. Crashes are written to WORK_DIR/crash-*.
+set -euo pipefail
+binary=$(realpath "$1")
+seconds=$2
+seeds="$(cd "$(dirname "$0")" && pwd)/corpus/dbf"
+work=$(realpath -m "${3:-$(mktemp -d)}")
+mkdir -p "$work/corpus"
+cd "$work"
+exec "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" "$seeds"
