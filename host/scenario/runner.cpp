@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "foundation/platform/ini.h"
+#include "foundation/storage/dbase/table.h"
 #include "host/api/session.h"
 #include "host/scenario/sample_project.h"
 
@@ -800,8 +801,77 @@ void Runner::expectForm(const std::vector<std::string>& w) {
   if (!held) throw Failure(expected + " erwartet -- gesehen " + inQuotes(seen));
 }
 
-void Runner::expectDbf(const std::vector<std::string>&) {
-  throw Failure("expect dbf: das dBase-Modul ist in diesem Stand noch nicht eingebunden");
+namespace {
+
+// A dBase value against the text a scenario expects: equal texts, or equal numbers.
+bool sameDbfValue(const dbase::Value& v, const std::string& want) {
+  const std::string seen = dbase::toText(v);
+  if (seen == want) return true;
+  char* end = nullptr;
+  const double w = std::strtod(want.c_str(), &end);
+  if (want.empty() || *end != 0) return false;
+  const auto r = dbase::toReal(v);
+  return r && *r == w;
+}
+
+std::string describeRow(const dbase::Table& t, const dbase::Row& row) {
+  std::string out;
+  for (size_t i = 0; i < t.fields().size(); ++i)
+    out += (i ? " " : "") + t.fields()[i].name + "=" + dbase::toText(row.value(static_cast<int>(i)));
+  return out;
+}
+
+}  // namespace
+
+void Runner::expectDbf(const std::vector<std::string>& w) {
+  const char* usage = "expect dbf DATEI rows N | row N FELD=WERT... | has FELD=WERT...";
+  if (w.size() < 5) throw Failure(std::string("Aufruf: ") + usage);
+  if (!fs::is_regular_file(w[2])) throw Failure("dBase-Tabelle " + w[2] + " erwartet -- gesehen keine solche Datei");
+  const dbase::Table t = dbase::Table::open(w[2], dbase::Access::ReadOnly);
+  const std::vector<dbase::Row> rows = t.rows();
+  auto conditions = [&](size_t from) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t i = from; i < w.size(); ++i) {
+      const auto eq = w[i].find('=');
+      if (eq == std::string::npos || eq == 0) throw Failure("FELD=WERT erwartet, nicht '" + w[i] + "'");
+      const std::string field = w[i].substr(0, eq);
+      if (t.fieldIndex(field) < 0) throw Failure(w[2] + " hat kein Feld " + field);
+      out.emplace_back(field, w[i].substr(eq + 1));
+    }
+    return out;
+  };
+  auto matches = [&](const dbase::Row& row, const std::vector<std::pair<std::string, std::string>>& c) {
+    for (const auto& [field, want] : c)
+      if (!sameDbfValue(row.value(field), want)) return false;
+    return true;
+  };
+  const std::string& mode = w[3];
+  if (mode == "rows" && w.size() == 5) {
+    const int64_t want = integer(w[4], "Zeilen");
+    if (static_cast<int64_t>(rows.size()) != want)
+      throw Failure(w[4] + " Zeilen in " + w[2] + " erwartet -- gesehen " + std::to_string(rows.size()));
+  } else if (mode == "row" && w.size() >= 6) {
+    const int64_t n = integer(w[4], "Zeile");
+    const auto c = conditions(5);
+    if (n < 1 || n > static_cast<int64_t>(rows.size()))
+      throw Failure("Zeile " + w[4] + " in " + w[2] + " erwartet -- gesehen " + std::to_string(rows.size()) + " Zeilen");
+    const dbase::Row& row = rows[static_cast<size_t>(n - 1)];
+    for (const auto& [field, want] : c)
+      if (!sameDbfValue(row.value(field), want))
+        throw Failure(w[2] + " Zeile " + w[4] + ": " + field + "=" + inQuotes(want) + " erwartet -- gesehen " +
+                      inQuotes(dbase::toText(row.value(field))));
+  } else if (mode == "has") {
+    const auto c = conditions(4);
+    for (const auto& row : rows)
+      if (matches(row, c)) return;
+    std::string seen;
+    for (size_t i = 0; i < rows.size() && i < 5; ++i) seen += "\n    " + describeRow(t, rows[i]);
+    if (rows.size() > 5) seen += "\n    ...";
+    throw Failure("eine Zeile mit " + joined(std::vector<std::string>(w.begin() + 4, w.end())) + " in " + w[2] +
+                  " erwartet -- gesehen " + std::to_string(rows.size()) + " Zeilen" + seen);
+  } else {
+    throw Failure(std::string("Aufruf: ") + usage);
+  }
 }
 
 // ---- files ----

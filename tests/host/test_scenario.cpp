@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/platform/ini.h"
+#include "foundation/storage/dbase/table.h"
 #include "host/api/exchange.h"
 #include "host/scenario/script.h"
 #include "tests/support/host_fixture.h"
@@ -224,4 +225,42 @@ TEST_F(ProjectSettings, BindingsOfEachPlugInFromTheirOwnFiles) {
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("20-kaputt.cfg, Zeile 2"), std::string::npos) << e.what();
   }
+}
+
+// dBase expectations read the table through the dBase module.
+TEST(ScenarioRun, DbaseExpectations) {
+  const std::string dir = kx::testing::makeTempDir("kxscndbf");
+  using kx::dbase::Field;
+  auto t = kx::dbase::Table::create(dir + "/TA_LIST.dbf", {Field::character("KENNUNG", 20), Field::integer("SCHREIBEND"),
+                                                           Field::numeric("FLAECHE", 12, 2), Field::logical("NEU")});
+  t.append({std::string("BT-4011-0001"), int64_t{1}, 12.5, true});
+  t.append({std::string("BT-Gelöscht"), int64_t{3}, 0.0, false});
+  t.append({std::string("ND-001"), int64_t{0}, 0.25, false});
+  t.markDeleted(1);
+  struct Case {
+    const char* line;
+    const char* says;  // empty: holds
+  };
+  const Case cases[] = {
+      {"expect dbf $HERE/TA_LIST.dbf rows 2", ""},
+      {"expect dbf $HERE/TA_LIST.dbf row 2 KENNUNG=ND-001 SCHREIBEND=0 FLAECHE=0.25 NEU=F", ""},
+      {"expect dbf $HERE/TA_LIST.dbf row 1 FLAECHE=12.50 NEU=T", ""},
+      {"expect dbf $HERE/TA_LIST.dbf has kennung=ND-001 schreibend=0", ""},
+      {"expect dbf $HERE/TA_LIST.dbf rows 3", "3 Zeilen in"},
+      {"expect dbf $HERE/TA_LIST.dbf row 2 SCHREIBEND=3", "SCHREIBEND=\"3\" erwartet -- gesehen \"0\""},
+      {"expect dbf $HERE/TA_LIST.dbf has KENNUNG=BT-Gelöscht", "gesehen 2 Zeilen"},
+      {"expect dbf $HERE/TA_LIST.dbf row 1 STATUS=1", "hat kein Feld STATUS"},
+      {"expect dbf $HERE/FEHLT.dbf rows 0", "keine solche Datei"},
+  };
+  for (const auto& c : cases) {
+    write(dir + "/t.scn", std::string(c.line) + "\n");
+    const Outcome r = run(kxhost + " run " + dir + "/t.scn");
+    if (*c.says == 0) {
+      EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
+    } else {
+      EXPECT_NE(r.status, 0) << c.line;
+      EXPECT_NE(r.out.find(c.says), std::string::npos) << c.line << "\n" << r.out;
+    }
+  }
+  fs::remove_all(dir);
 }
