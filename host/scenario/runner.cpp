@@ -601,8 +601,7 @@ std::vector<hostui::FormAction> Runner::formActions(const Command& c, size_t fir
       if (st.size() != 3 && !contains) throw Failure("Formularschritt: expect NAME TEXT | expect NAME contains TEXT");
       a.type = T::Inspect;
       const std::string name = st[1], want = st.back();
-      const std::string where = c.file + ":" + std::to_string(c.line) + ": ";
-      a.inspect = [this, name, want, contains, where](const ui::Form& form) {
+      a.index = scripted("Formularprüfungen").addInspector([this, name, want, contains](const ui::Form& form) {
         const ui::Control* control = nullptr;
         for (const auto& ctl : form.controls())
           if (ctl->name() == name) control = ctl.get();
@@ -615,7 +614,7 @@ std::vector<hostui::FormAction> Runner::formActions(const Command& c, size_t fir
         if (!held)
           formFailures_.push_back("Formular " + form.className + ", " + name + ": " + (contains ? "enthält " : "") +
                                   inQuotes(want) + " erwartet -- gesehen " + inQuotes(seen));
-      };
+      });
     } else {
       throw Failure("unbekannter Formularschritt '" + st[0] + "'");
     }
