@@ -35,19 +35,8 @@ std::vector<kx::scenario::Command> parse(const std::string& text) {
   return out;
 }
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome run(const std::string& command) {
-  Outcome r{0, {}};
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  char buf[512];
-  while (p && fgets(buf, sizeof buf, p)) r.out += buf;
-  r.status = p ? ::pclose(p) : -1;
-  return r;
-}
+using Outcome = kx::testing::CommandOutcome;
+Outcome run(const std::string& command) { return kx::testing::runCommand(command); }
 
 void write(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
