@@ -143,6 +143,9 @@ Runner::Runner(hostui::ScriptedBackend* scripted, hostui::ConsoleBackend* consol
 }
 
 Runner::~Runner() {
+  // The backend may end with the runner; the session must not keep it.
+  if (Session::get().uiBackend() == (scripted_ ? static_cast<ui::Backend*>(scripted_) : console_))
+    Session::get().setUiBackend(nullptr);
   if (!temp_.empty() && !keepTemp_) {
     std::error_code ec;
     fs::remove_all(temp_, ec);
