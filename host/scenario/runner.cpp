@@ -320,8 +320,8 @@ void Runner::execute(const Command& c) {
         throw Failure(std::string("bind: ") + e.what());
       }
     } else if (verb == "object" || verb == "objects" || verb == "construction" || verb == "kennung" ||
-               verb == "select" || verb == "deselect" || verb == "activate" || verb == "paste" ||
-               verb == "repaint" || verb == "delete") {
+               verb == "select" || verb == "deselect" || verb == "activate" || verb == "objectclass" ||
+               verb == "paste" || verb == "repaint" || verb == "delete") {
       objectCommand(w);
     } else if (verb == "value" || verb == "post" || verb == "record") {
       recordCommand(w);
@@ -429,6 +429,11 @@ void Runner::objectCommand(const std::vector<std::string>& w) {
   } else if (verb == "activate") {
     need(w, 2, 2, "activate KENNUNG");
     p.setActiveObject(idOf(w[1]));
+  } else if (verb == "objectclass") {
+    need(w, 2, 2, "objectclass KLASSE");
+    const auto classId = static_cast<int32_t>(integer(w[1], "Klasse"));
+    if (!p.appdef().objectClass(classId)) throw Failure("unbekannte Objektklasse " + w[1]);
+    p.setActiveClass(classId);
   } else if (verb == "paste") {
     need(w, 2, 1000, "paste KENNUNG...");
     std::vector<int32_t> ids;
@@ -923,7 +928,7 @@ std::string Runner::help() {
   plugin install BIBLIOTHEK | ini set DATEI ABSCHNITT SCHLÜSSEL WERT | bind EREIGNIS = BIBLIOTHEK FUNKTION
   object create|build KENNUNG KLASSE GML|@DATEI | object geometry KENNUNG GML | objects load DATEI
   construction start KLASSE [KENNUNG] | construction complete GML | construction cancel
-  kennung set KENNUNG NEU | select KENNUNG... | deselect | activate KENNUNG
+  kennung set KENNUNG NEU | select KENNUNG... | deselect | activate KENNUNG | objectclass KLASSE
   delete object KENNUNG | paste KENNUNG... | repaint
   value set TABELLE ATTRIBUT WERT | post TABELLE | record append|first|next|last|delete TABELLE
   call BIBLIOTHEK FUNKTION [A1 A2 A3] | event NAME [A1 A2 A3] | command NAME | tick [N]

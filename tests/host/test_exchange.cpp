@@ -22,7 +22,7 @@ TEST_F(Exchange, ShapefileSetReadsBackWithSameObjects) {
   int count = 0, type = 0;
   SHPGetInfo(shp, &count, &type, nullptr, nullptr);
   EXPECT_EQ(type, SHPT_POLYGON);
-  EXPECT_EQ(count, 19);
+  EXPECT_EQ(count, 20);
   EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, DBFGetFieldIndex(dbf, "KENNUNG")), "FFH-4011-301");
   SHPClose(shp);
   DBFClose(dbf);

@@ -205,7 +205,8 @@ TEST_F(ProjectSettings, BindingsOfEachPlugInFromTheirOwnFiles) {
   session().openProject(dir() + "/Projekt");
   std::vector<std::string> libraries;
   for (const auto* b : session().bindings().of("AfterPaste")) libraries.push_back(b->library);
-  EXPECT_EQ(libraries, (std::vector<std::string>{"Frueh.dll", "Spaet.dll"}));
+  // The sample's own bindings (60-fieldkit.cfg) stand between the two in name order.
+  EXPECT_EQ(libraries, (std::vector<std::string>{"Frueh.dll", "ShapeRefresh.dll", "Spaet.dll"}));
   EXPECT_EQ(session().bindings().of("Command", "Dispatch").size(), 1u);  // the sample's
   write(v + "/KXEvents.d/20-kaputt.cfg", "\nAfterPaste Frueh.dll\n");
   try {
