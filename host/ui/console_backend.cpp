@@ -174,23 +174,14 @@ int ConsoleBackend::showModal(ui::Form& form) {
 }
 
 void ConsoleBackend::showNonModal(ui::Form& form) {
-  if (std::find(openForms_.begin(), openForms_.end(), &form) == openForms_.end()) openForms_.push_back(&form);
+  windows_.addForm(form);
   form.markShown(true);
   form.runOnShow();
   render(form);
   out_ << "  (Fenster bleibt offen; bedienen mit: form " << form.className << " BEFEHL)\n";
 }
 
-void ConsoleBackend::formGone(ui::Form& form) {
-  auto it = std::find(openForms_.begin(), openForms_.end(), &form);
-  if (it != openForms_.end()) openForms_.erase(it);
-}
-
-ui::Form* ConsoleBackend::findOpenForm(const std::string& className) const {
-  for (ui::Form* f : openForms_)
-    if (f->className == className) return f;
-  return nullptr;
-}
+void ConsoleBackend::formGone(ui::Form& form) { windows_.removeForm(form); }
 
 bool ConsoleBackend::askPath(const char* what, const std::string& title, std::string& path) {
   out_ << "\n[" << what << "] " << title << "\n";
@@ -227,19 +218,6 @@ void ConsoleBackend::setCursor(ui::Cursor c) {
   cursor_ = c;
 }
 
-void ConsoleBackend::timerChanged(ui::Timer& timer) {
-  auto it = std::find(timers_.begin(), timers_.end(), &timer);
-  if (timer.enabled()) {
-    if (it == timers_.end()) timers_.push_back(&timer);
-  } else if (it != timers_.end()) {
-    timers_.erase(it);
-  }
-}
-
-void ConsoleBackend::fireTimers() {
-  std::vector<ui::Timer*> now = timers_;
-  for (ui::Timer* t : now)
-    if (std::find(timers_.begin(), timers_.end(), t) != timers_.end()) t->fire();
-}
+void ConsoleBackend::timerChanged(ui::Timer& timer) { windows_.timerChanged(timer); }
 
 }  // namespace kx::hostui

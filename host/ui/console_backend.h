@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/ui/backend.h"
+#include "host/ui/window_registry.h"
 
 namespace kx::hostui {
 
@@ -21,9 +22,9 @@ class ConsoleBackend : public ui::Backend {
   bool operate(ui::Form& form, const std::string& line);
   static std::string commandHelp();
 
-  const std::vector<ui::Form*>& openForms() const { return openForms_; }
-  ui::Form* findOpenForm(const std::string& className) const;
-  void fireTimers();
+  const std::vector<ui::Form*>& openForms() const { return windows_.forms(); }
+  ui::Form* findOpenForm(const std::string& className) const { return windows_.findForm(className); }
+  void fireTimers() { windows_.fireTimers(); }
 
   int messageBox(ui::MsgKind kind, const std::string& text, const ui::Buttons& buttons) override;
   int showModal(ui::Form& form) override;
@@ -42,8 +43,7 @@ class ConsoleBackend : public ui::Backend {
 
   std::istream& in_;
   std::ostream& out_;
-  std::vector<ui::Form*> openForms_;
-  std::vector<ui::Timer*> timers_;
+  WindowRegistry windows_;
   ui::Cursor cursor_ = ui::Cursor::Default;
 };
 

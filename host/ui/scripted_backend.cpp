@@ -144,24 +144,16 @@ int ScriptedBackend::showModal(Form& form) {
 }
 
 void ScriptedBackend::showNonModal(Form& form) {
-  if (std::find(openForms_.begin(), openForms_.end(), &form) == openForms_.end()) openForms_.push_back(&form);
+  windows_.addForm(form);
   form.markShown(true);
   form.runOnShow();
   record("Form", form.className + " \"" + form.caption + "\" geöffnet");
 }
 
 void ScriptedBackend::formGone(Form& form) {
-  auto it = std::find(openForms_.begin(), openForms_.end(), &form);
-  if (it != openForms_.end()) {
-    openForms_.erase(it);
+  if (windows_.removeForm(form)) {
     record("Form", form.className + " \"" + form.caption + "\" geschlossen");
   }
-}
-
-Form* ScriptedBackend::findOpenForm(const std::string& className) const {
-  for (Form* f : openForms_)
-    if (f->className == className) return f;
-  return nullptr;
 }
 
 void ScriptedBackend::operate(Form& form, const std::vector<FormAction>& actions) {
@@ -207,22 +199,10 @@ void ScriptedBackend::setCursor(ui::Cursor c) {
   record("Cursor", c == ui::Cursor::Wait ? "wait" : "default");
 }
 
-void ScriptedBackend::timerChanged(ui::Timer& timer) {
-  auto it = std::find(timers_.begin(), timers_.end(), &timer);
-  if (timer.enabled()) {
-    if (it == timers_.end()) timers_.push_back(&timer);
-  } else if (it != timers_.end()) {
-    timers_.erase(it);
-  }
-}
+void ScriptedBackend::timerChanged(ui::Timer& timer) { windows_.timerChanged(timer); }
 
 void ScriptedBackend::fireTimers(int rounds) {
-  for (int r = 0; r < rounds; ++r) {
-    // A timer may switch itself or others off while firing.
-    std::vector<ui::Timer*> now = timers_;
-    for (ui::Timer* t : now)
-      if (std::find(timers_.begin(), timers_.end(), t) != timers_.end()) t->fire();
-  }
+  for (int r = 0; r < rounds; ++r) windows_.fireTimers();
 }
 
 }  // namespace kx::hostui

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/ui/backend.h"
+#include "host/ui/window_registry.h"
 
 namespace kx::hostui {
 
@@ -65,13 +66,13 @@ class ScriptedBackend : public ui::Backend {
   int addInspector(Inspector inspector);
 
   // ---- non-modal forms and timers ----
-  const std::vector<ui::Form*>& openForms() const { return openForms_; }
-  ui::Form* findOpenForm(const std::string& className) const;
+  const std::vector<ui::Form*>& openForms() const { return windows_.forms(); }
+  ui::Form* findOpenForm(const std::string& className) const { return windows_.findForm(className); }
   // Runs the steps on an open non-modal form.
   void operate(ui::Form& form, const std::vector<FormAction>& actions);
   // Fires every enabled timer once per round.
   void fireTimers(int rounds = 1);
-  size_t activeTimers() const { return timers_.size(); }
+  size_t activeTimers() const { return windows_.activeTimers(); }
 
   // ---- ui::Backend ----
   int messageBox(ui::MsgKind kind, const std::string& text, const ui::Buttons& buttons) override;
@@ -104,8 +105,7 @@ class ScriptedBackend : public ui::Backend {
   std::deque<std::optional<std::string>> dirAnswers_;
   std::vector<TranscriptEntry> transcript_;
   std::vector<std::string> violations_;
-  std::vector<ui::Form*> openForms_;
-  std::vector<ui::Timer*> timers_;
+  WindowRegistry windows_;
   std::vector<Inspector> inspectors_;
   ui::Cursor cursor_ = ui::Cursor::Default;
   std::FILE* echo_ = nullptr;
