@@ -8,8 +8,9 @@
 // Text inside is UTF-8; the file holds the code page its header's language
 // driver names (Windows-1252 for tables we write; DOS 437 and 850 are read).
 //
-// Crash safety. Every write goes in this order: memo blocks, the record bytes,
-// the header's record count and date, the end-of-file marker. A crash at any
+// Crash safety. Every write goes in this order: memo blocks, the record bytes
+// (an append writes the end-of-file marker behind them in the same write),
+// then the header's record count and date. A crash at any
 // point leaves a table that dBase readers accept. A table whose header count
 // disagrees with its file size (a torn last record, a count not yet written)
 // is read up to its last whole record and the disagreement is reported by
@@ -17,9 +18,11 @@
 //
 // Shared use. A Table keeps its file open but caches no row count: every call
 // re-reads the header, so rows appended through another Table object (or
-// another program) on the same file are seen at once. The field layout is read
-// once at open; a file replaced by one of another layout is detected and
-// refused; open it again.
+// another program) on the same file are seen at once; the file size is asked
+// again whenever the header changed since the last call. The field layout is
+// read once at open; a file replaced by one of another layout is detected and
+// refused; open it again. Rows found by one call are not updated by later
+// writes: read again.
 #include <cstdint>
 #include <functional>
 #include <memory>

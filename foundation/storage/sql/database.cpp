@@ -86,9 +86,12 @@ Statement& Statement::bind(int position, const Value& v) {
 
 Statement& Statement::bind(const std::string& name, const Value& v) {
   int idx = sqlite3_bind_parameter_index(stmt_, name.c_str());
-  if (idx == 0 && !name.empty() && name[0] != ':' && name[0] != '@' && name[0] != '$') {
+  if (idx == 0 && !name.empty()) {
+    // The statement may write the parameter with another prefix than the caller.
+    const bool prefixed = name[0] == ':' || name[0] == '@' || name[0] == '$';
+    const std::string bare = prefixed ? name.substr(1) : name;
     for (const char* prefix : {":", "@", "$"}) {
-      idx = sqlite3_bind_parameter_index(stmt_, (prefix + name).c_str());
+      idx = sqlite3_bind_parameter_index(stmt_, (prefix + bare).c_str());
       if (idx) break;
     }
   }

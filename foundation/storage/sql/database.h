@@ -42,7 +42,8 @@ class Statement {
   Statement& operator=(Statement&&) noexcept;
   ~Statement();
 
-  // Parameters by 1-based position or by name (":name", "@name" or bare name).
+  // Parameters by 1-based position or by name (":name", "@name", "$name" or the bare
+  // name; any of these finds the parameter whichever prefix the statement uses).
   Statement& bind(int position, const Value& value);
   Statement& bind(const std::string& name, const Value& value);
   Statement& bindAll(std::initializer_list<Value> values);

@@ -1,0 +1,96 @@
+// kxhost dbf info / dump on real files: what a supporter sees first.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "foundation/storage/dbase/table.h"
+#include "tests/storage/test_support.h"
+
+namespace kx::dbase {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Result kxhost(const std::string& args, const test::TempDir& dir) {
+  const std::string errFile = dir.file("stderr.txt");
+  const std::string command = std::string(KX_KXHOST) + " " + args + " 2>" + errFile;
+  Result r;
+  FILE* p = ::popen(command.c_str(), "r");
+  char buf[4096];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int rc = ::pclose(p);
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.err = test::readFile(errFile);
+  return r;
+}
+
+class DbfCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.file("pc.dbf");
+    Table t = Table::create(path,
+                            {Field::integer("PhotoID"), Field::character("Kurzname", 50), Field::numeric("RW", 10, 2),
+                             Field::date("Datum"), Field::memo("Beschr")},
+                            {Version::DBase4});
+    t.append({int64_t(-1), std::string("Weiher, Süd"), 12.5, Date{2024, 5, 1}, std::string("Ufer \"alt\"\r\nneu")});
+    t.append({int64_t(-2), std::string("weg"), null(), null(), std::string()});
+    t.append({int64_t(-3), std::string("Ödland"), null(), null(), std::string()});
+    t.markDeleted(1);
+  }
+  test::TempDir dir;
+  std::string path;
+};
+
+TEST_F(DbfCommand, InfoShowsVersionCodePageFieldsAndRows) {
+  const Result r = kxhost("dbf info " + path, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* expected : {"0x8B (dBase IV mit Memo)", "Windows-1252 (Sprachtreiber 0x57)",
+                               "Sätze:      3 (davon 1 gelöscht)", "KURZNAME    C        50", "RW          N        10    2",
+                               "BESCHR      M        10"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST_F(DbfCommand, DumpWritesCsvInUtf8WithoutDeletedRows) {
+  const Result r = kxhost("dbf dump " + path, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "PHOTOID,KURZNAME,RW,DATUM,BESCHR\n"
+            "-1,\"Weiher, Süd\",12.50,2024-05-01,\"Ufer \"\"alt\"\"\r\nneu\"\n"
+            "-3,Ödland,,,\n");
+  const Result all = kxhost("dbf dump --deleted " + path, dir);
+  EXPECT_EQ(all.status, 0);
+  EXPECT_NE(all.out.find("GELÖSCHT,PHOTOID"), std::string::npos);
+  EXPECT_NE(all.out.find("\n*,-2,weg,,,\n"), std::string::npos) << all.out;
+}
+
+TEST_F(DbfCommand, MissingOrBadFilesEndWithAMessageAndNonZeroStatus) {
+  Result r = kxhost("dbf dump " + dir.file("fehlt.dbf"), dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("gibt es nicht"), std::string::npos) << r.err;
+  test::writeFile(dir.file("kaputt.dbf"), "keine Tabelle, nur Text, aber lang genug für einen Kopf");
+  r = kxhost("dbf info " + dir.file("kaputt.dbf"), dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("keine dBase-III/IV-Tabelle"), std::string::npos) << r.err;
+  EXPECT_EQ(kxhost("dbf", dir).status, 2);
+  EXPECT_EQ(kxhost("dbf dump", dir).status, 2);
+  EXPECT_EQ(kxhost("dbf info --deleted " + path, dir).status, 2);
+}
+
+TEST_F(DbfCommand, ADamagedTableIsDumpedWithAWarning) {
+  std::string bytes = test::readFile(path);
+  bytes.resize(bytes.size() - 5);  // the last record torn
+  test::writeFile(path, bytes);
+  const Result r = kxhost("dbf dump " + path, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);  // header and the one live whole row (with CR LF inside)
+  EXPECT_NE(r.err.find("Warnung"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace kx::dbase

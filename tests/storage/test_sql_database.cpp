@@ -1,0 +1,149 @@
+// The database layer over SQLite: parameters, nulls, rows by name and
+// position, user tables, transactions, error texts, and the creation
+// statements of the project-database tables.
+#include <gtest/gtest.h>
+
+#include "foundation/storage/sql/database.h"
+#include "foundation/storage/sql/project_schema.h"
+#include "tests/storage/test_support.h"
+
+namespace kx::sql {
+namespace {
+
+class SqlDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.open(dir.file("projekt.db"));
+    db.exec("CREATE TABLE Objektphotos (PKEY INTEGER, KARTIXID INTEGER, PhotoID INTEGER, Hauptphoto TEXT)");
+  }
+  std::string errorOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "(kein Fehler)";
+  }
+  test::TempDir dir;
+  Database db;
+};
+
+TEST_F(SqlDatabase, ParametersByPositionAndByName) {
+  db.execute("INSERT INTO Objektphotos VALUES (?, ?, ?, ?)", {int64_t(1), int64_t(100), int64_t(-1), "FALSCH"});
+  auto st = db.prepare("INSERT INTO Objektphotos VALUES (:pkey, @kartixid, $photo, :haupt)");
+  st.bind(":pkey", int64_t(2)).bind("kartixid", int64_t(100)).bind("photo", int64_t(-2)).bind("@haupt", "WAHR");
+  EXPECT_EQ(st.execute(), 1);
+  EXPECT_THROW(st.bind("fehlt", int64_t(1)), Error);
+
+  auto count = db.prepare("SELECT COUNT(*) FROM Objektphotos WHERE KARTIXID = :id AND PhotoID < ?2");
+  count.bind("id", int64_t(100)).bind(2, int64_t(0));
+  ASSERT_TRUE(count.step());
+  EXPECT_EQ(count.integer(0), 2);
+  // A value that looks like SQL stays a value.
+  db.execute("INSERT INTO Objektphotos VALUES (3, 101, 5, ?)", {"x'); DROP TABLE Objektphotos; --"});
+  EXPECT_TRUE(db.hasTable("Objektphotos"));
+  EXPECT_EQ(toText(*db.scalar("SELECT Hauptphoto FROM Objektphotos WHERE PKEY = 3")),
+            "x'); DROP TABLE Objektphotos; --");
+}
+
+TEST_F(SqlDatabase, NullsAndRowsByNameAndPosition) {
+  db.execute("INSERT INTO Objektphotos VALUES (?, ?, ?, ?)", {int64_t(1), int64_t(100), null(), "Größe"});
+  auto st = db.prepare("SELECT PKEY, KARTIXID, PhotoID, Hauptphoto FROM Objektphotos");
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.columnCount(), 4);
+  EXPECT_EQ(st.columnIndex("photoid"), 2);
+  EXPECT_EQ(st.columnIndex("fehlt"), -1);
+  EXPECT_TRUE(st.isNull("PhotoID"));
+  EXPECT_TRUE(st.isNull(2));
+  EXPECT_EQ(st.text("PhotoID"), "");
+  EXPECT_EQ(st.integer("PhotoID"), std::nullopt);
+  EXPECT_EQ(st.integer("kartixid"), 100);
+  EXPECT_EQ(st.text(3), "Größe");
+  EXPECT_THROW(st.value("fehlt"), Error);
+  EXPECT_FALSE(st.step());
+  EXPECT_EQ(db.scalar("SELECT PKEY FROM Objektphotos WHERE PKEY = ?", {int64_t(9)}), std::nullopt);
+}
+
+TEST_F(SqlDatabase, UserTablesLeaveTheSystemTablesOut) {
+  db.exec(schema::kCreateLifecycle);  // AUTOINCREMENT makes SQLite's own sqlite_sequence table
+  db.exec("CREATE TABLE Zweite (A INTEGER)");
+  EXPECT_EQ(db.tables(), (std::vector<std::string>{"Objektphotos", "KX_SYS_LIFECYCLE", "Zweite"}));
+  EXPECT_TRUE(db.hasTable("kx_sys_lifecycle"));
+  EXPECT_FALSE(db.hasTable("sqlite_sequence"));
+}
+
+TEST_F(SqlDatabase, TransactionsCommitOrRollBack) {
+  {
+    Database::Transaction tx(db);
+    db.execute("INSERT INTO Objektphotos (PKEY) VALUES (1)");
+    tx.commit();
+  }
+  {
+    Database::Transaction tx(db);
+    db.execute("INSERT INTO Objektphotos (PKEY) VALUES (2)");
+  }  // no commit: rolled back
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Objektphotos").value(), Value(int64_t(1)));
+  Database other(dir.file("projekt.db"), OpenMode::ReadOnly);
+  EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM Objektphotos").value(), Value(int64_t(1)));
+}
+
+TEST_F(SqlDatabase, FailedStatementsCarryTheDatabasesErrorText) {
+  EXPECT_NE(errorOf([&] { db.prepare("SELEKT * FROM Objektphotos"); }).find("syntax error"), std::string::npos);
+  EXPECT_NE(errorOf([&] { db.execute("SELECT * FROM Fehlt"); }).find("no such table: Fehlt"), std::string::npos);
+  db.exec(schema::kCreateFotos);
+  db.exec(schema::kCreateFotosPrimaryKey);
+  db.execute("INSERT INTO Fotos (FotoID) VALUES (?)", {int64_t(-1)});
+  EXPECT_NE(errorOf([&] { db.execute("INSERT INTO Fotos (FotoID) VALUES (?)", {int64_t(-1)}); })
+                .find("UNIQUE constraint failed: Fotos.FotoID"),
+            std::string::npos);
+  // The connection stays usable after a failure.
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Fotos").value(), Value(int64_t(1)));
+  Database closed;
+  EXPECT_THROW(closed.prepare("SELECT 1"), Error);
+  EXPECT_THROW(Database(dir.file("gibt/es/nicht.db"), OpenMode::ReadWrite), Error);
+}
+
+TEST_F(SqlDatabase, ProjectTablesAreCreatedWithTheirColumnsAndKeys) {
+  db.exec(schema::kCreateFotos);
+  db.exec(schema::kCreateFotosPrimaryKey);
+  db.exec(schema::kCreateLifecycle);
+  db.exec(schema::kCreateMappingObjRef);
+  EXPECT_EQ(db.columns("Fotos"),
+            (std::vector<std::string>{"FotoID", "Kurzname", "RW", "HW", "Blickrichtung", "Aufnahmedatum", "Quelle",
+                                      "IsNew", "PicFileName", "Bildbeschreibung"}));
+  EXPECT_EQ(db.columns("KX_SYS_LIFECYCLE"), (std::vector<std::string>{"ID", "KENNUNG", "OKL", "OKL_TYPE",
+                                                                      "LC_CHANGE_TYPE", "ZEITSTEMPEL", "REL_TYPE"}));
+  EXPECT_EQ(db.columns("MappingObjRef"), (std::vector<std::string>{"Kartixid", "DomainObjectId", "RefLevel"}));
+  EXPECT_EQ(db.scalar("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Fotos'").value(),
+            Value(std::string("PrimaryKey")));
+
+  // A photo row with every kind of value, and one without coordinates.
+  auto insert = db.prepare(
+      "INSERT INTO Fotos (FotoID, Kurzname, RW, HW, Blickrichtung, Aufnahmedatum, Quelle, IsNew, PicFileName, "
+      "Bildbeschreibung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  insert.bindAll({int64_t(-1), "Weiher", int64_t(3456789), int64_t(5678901), int64_t(45), "2024-05-01", "Feld",
+                  int64_t(3), "KXFoto1.jpg", "Ufer mit Röhricht"});
+  insert.execute();
+  insert.reset();
+  insert.bindAll({int64_t(-2), "ohne", null(), null(), null(), null(), null(), int64_t(3), "KXFoto2.jpg", null()});
+  insert.execute();
+  auto read = db.prepare("SELECT * FROM Fotos WHERE FotoID = :id");
+  read.bind("id", int64_t(-2));
+  ASSERT_TRUE(read.step());
+  EXPECT_TRUE(read.isNull("RW"));
+  EXPECT_TRUE(read.isNull("Blickrichtung"));
+  EXPECT_EQ(db.scalar("SELECT MIN(FotoID) FROM Fotos").value(), Value(int64_t(-2)));
+
+  // The lifecycle table numbers its rows itself and keeps ID unique.
+  db.execute("INSERT INTO KX_SYS_LIFECYCLE (KENNUNG, OKL) VALUES (?, ?)", {"B-1", int64_t(7)});
+  db.execute("INSERT INTO KX_SYS_LIFECYCLE (KENNUNG, OKL) VALUES (?, ?)", {"B-2", int64_t(7)});
+  EXPECT_EQ(db.lastInsertId(), 2);
+  EXPECT_THROW(db.execute("INSERT INTO KX_SYS_LIFECYCLE (ID) VALUES (1)"), Error);
+
+  db.execute("INSERT INTO MappingObjRef VALUES (?, ?, ?)", {int64_t(1), int64_t(2), int64_t(0)});
+  EXPECT_EQ(db.execute(schema::kEmptyMappingObjRef), 1);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM MappingObjRef").value(), Value(int64_t(0)));
+}
+
+}  // namespace
+}  // namespace kx::sql
