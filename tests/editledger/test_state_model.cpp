@@ -27,6 +27,8 @@ struct EditCase {
   enum { Geometry, Post, EndOfEdit } event;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class EditMarksChanged : public StateModel, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditMarksChanged, IgnoredBecomesUpdate) {
@@ -107,6 +109,8 @@ struct SwitchCase {
   bool newObject;
   const char* changedAfter;
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class SwitchMovesIdentifier : public StateModel, public ::testing::WithParamInterface<SwitchCase> {};
 
