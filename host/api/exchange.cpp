@@ -7,14 +7,21 @@
 #include <stdexcept>
 
 #include "foundation/platform/codepage.h"
+#include "foundation/platform/ini.h"
 #include "host/api/session.h"
 
 namespace kx::host {
 namespace fs = std::filesystem;
 
-int kartixVersion(Session&) {
-  // The applicat.ini reader of the platform layer is wired in once it lands.
-  return 0;
+int kartixVersion(Session& session) {
+  std::string dir;
+  try {
+    dir = session.verfahrenDir();
+  } catch (const std::exception&) {
+    return kDefaultKartixVersion;
+  }
+  const platform::IniFile applicat(joinPath(dir, kApplicatIni));
+  return applicat.readInt("Config", "KartixVersion", kDefaultKartixVersion);
 }
 
 namespace {

@@ -26,7 +26,10 @@ bool exportShapes(Session& session, const std::string& path);
 // their objects; an object whose identifier exists already gets the new geometry.
 bool importShapes(Session& session, const std::string& path);
 
-// Config/KartixVersion of applicat.ini in the Verfahren directory (0 when absent).
+// Config/KartixVersion of applicat.ini in the Verfahren directory
+// (kDefaultKartixVersion when absent). Above 50, kxExportDataXMLEx takes its
+// texts as UTF-16.
+inline constexpr int kDefaultKartixVersion = 50;
 int kartixVersion(Session& session);
 
 }  // namespace kx::host

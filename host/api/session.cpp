@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/platform/codepage.h"
+#include "foundation/platform/ini.h"
 #include "foundation/ui/form.h"
 
 namespace kx::host {
@@ -23,7 +24,14 @@ void Session::setUiBackend(ui::Backend* backend) {
 }
 
 std::string Session::verfahrenDirOf(const std::string& projectDir) {
-  return joinPath(projectDir, "Verfahren");
+  const platform::IniFile projectFile(joinPath(projectDir, kProjectFile));
+  std::string named = projectFile.readString("Projekt", "Verfahren", "");
+  for (auto& c : named)
+    if (c == '\\') c = '/';
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  if (named.empty()) return joinPath(projectDir, "Verfahren");
+  if (fs::path(named).is_absolute()) return named;
+  return joinPath(projectDir, named);
 }
 
 void Session::openProject(const std::string& projectDir, const std::string& verfahrenDir) {
@@ -32,7 +40,7 @@ void Session::openProject(const std::string& projectDir, const std::string& verf
   if (!fs::is_directory(projectDir)) throw std::runtime_error("Projektverzeichnis " + projectDir + " nicht gefunden");
   if (!fs::is_regular_file(joinPath(vdir, kVerfahrenDbFile)))
     throw std::runtime_error("Verfahrensdatenbank " + joinPath(vdir, kVerfahrenDbFile) + " nicht gefunden");
-  bindings_.load(joinPath(vdir, kEventBindingFile));
+  bindings_.loadWithParts(joinPath(vdir, kEventBindingFile));
   plugins_.setSearchDirs({programDir(), vdir});
   events_.raise("BeforeLoadProject");
   project_ = std::make_unique<Project>(projectDir, vdir);

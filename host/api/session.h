@@ -42,11 +42,13 @@ class Session {
   ui::Backend* uiBackend() const { return backend_; }
 
   // ---- project ----
-  // The Verfahren directory of a project: "Verfahren" in KXProjekt.kxp
-  // [Projekt] when given, else the folder "Verfahren" inside the project.
+  // The Verfahren directory of a project: the key "Verfahren" of section
+  // [Projekt] in KXProjekt.kxp when given (absolute, or relative to the
+  // project directory; backslashes count as separators), else the folder
+  // "Verfahren" inside the project.
   static std::string verfahrenDirOf(const std::string& projectDir);
   // Opens a project (closing one that is open), reads the event bindings
-  // and raises BeforeLoadProject and AfterLoadProject.
+  // (KXEvents.cfg and KXEvents.d/*.cfg of the Verfahren directory) and raises BeforeLoadProject and AfterLoadProject.
   void openProject(const std::string& projectDir, const std::string& verfahrenDir = "");
   // Raises BeforeCloseProject and AfterCloseProject and closes.
   void closeProject();

@@ -1,6 +1,8 @@
 #include "host/events/events.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,41 +54,82 @@ std::vector<std::string> words(const std::string& s) {
 }
 }  // namespace
 
+namespace {
+
+// The binding of one line of the binding file; nullopt for a blank or comment
+// line. Throws the reason when the line is no binding.
+std::optional<Binding> parseBinding(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  auto hash = line.find('#');
+  if (hash != std::string::npos) line.erase(hash);
+  if (words(line).empty()) return std::nullopt;
+  auto fail = [](const std::string& why) { throw std::runtime_error(why); };
+  auto eq = line.find('=');
+  if (eq == std::string::npos) fail("'=' fehlt");
+  auto left = words(line.substr(0, eq));
+  auto right = words(line.substr(eq + 1));
+  if (left.empty() || left.size() > 2) fail("Ereignis erwartet");
+  const EventInfo* info = findEvent(left[0]);
+  if (!info) fail("unbekanntes Ereignis " + left[0]);
+  if (info->qualified != (left.size() == 2)) fail(info->qualified ? "Name fehlt nach " + left[0] : "zu viele Wörter vor '='");
+  if (right.size() < 2 || right.size() > 3) fail("Bibliothek und Funktion erwartet");
+  Binding b{info->name, left.size() == 2 ? left[1] : "", right[0], right[1], std::nullopt, 0};
+  if (right.size() == 3) {
+    if (equalsNoCase(right[2], "utf16"))
+      b.text = ArgText::Utf16;
+    else if (equalsNoCase(right[2], "ansi"))
+      b.text = ArgText::Ansi;
+    else
+      fail("Textkodierung utf16 oder ansi erwartet");
+  }
+  return b;
+}
+
+}  // namespace
+
 void EventBindings::load(const std::string& path) {
   bindings_.clear();
+  append(path);
+}
+
+void EventBindings::append(const std::string& path) {
   std::ifstream in(path);
   if (!in) return;
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
-    if (words(line).empty()) continue;
-    auto fail = [&](const std::string& why) {
-      throw std::runtime_error(path + ", Zeile " + std::to_string(number) + ": " + why);
-    };
-    auto eq = line.find('=');
-    if (eq == std::string::npos) fail("'=' fehlt");
-    auto left = words(line.substr(0, eq));
-    auto right = words(line.substr(eq + 1));
-    if (left.empty() || left.size() > 2) fail("Ereignis erwartet");
-    const EventInfo* info = findEvent(left[0]);
-    if (!info) fail("unbekanntes Ereignis " + left[0]);
-    if (info->qualified != (left.size() == 2)) fail(info->qualified ? "Name fehlt nach " + left[0] : "zu viele Wörter vor '='");
-    if (right.size() < 2 || right.size() > 3) fail("Bibliothek und Funktion erwartet");
-    Binding b{info->name, left.size() == 2 ? left[1] : "", right[0], right[1], std::nullopt, number};
-    if (right.size() == 3) {
-      if (equalsNoCase(right[2], "utf16"))
-        b.text = ArgText::Utf16;
-      else if (equalsNoCase(right[2], "ansi"))
-        b.text = ArgText::Ansi;
-      else
-        fail("Textkodierung utf16 oder ansi erwartet");
+    std::optional<Binding> b;
+    try {
+      b = parseBinding(line);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(path + ", Zeile " + std::to_string(number) + ": " + e.what());
     }
-    bindings_.push_back(std::move(b));
+    if (!b) continue;
+    b->line = number;
+    bindings_.push_back(std::move(*b));
   }
+}
+
+void EventBindings::loadWithParts(const std::string& path) {
+  load(path);
+  std::string base = path;
+  if (base.size() > 4 && equalsNoCase(base.substr(base.size() - 4), ".cfg")) base.resize(base.size() - 4);
+  const std::filesystem::path dir = base + ".d";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(ec) && name.size() > 4 && equalsNoCase(name.substr(name.size() - 4), ".cfg"))
+      files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) append(f);
+}
+
+void EventBindings::addLine(const std::string& line) {
+  if (auto b = parseBinding(line)) bindings_.push_back(std::move(*b));
 }
 
 std::vector<const Binding*> EventBindings::of(const std::string& event, const std::string& qualifier) const {
@@ -168,8 +211,12 @@ bool EventRaiser::raise(const std::string& event, intptr_t a1, intptr_t a2, intp
 
 int16_t EventRaiser::call(const std::string& library, const std::string& exportName, intptr_t a1, intptr_t a2,
                           intptr_t a3) {
-  Binding b{"Call", "", library, exportName, std::nullopt, 0};
   std::vector<EventArg> args{EventArg::integer(a1), EventArg::integer(a2), EventArg::integer(a3)};
+  return call(library, exportName, args);
+}
+
+int16_t EventRaiser::call(const std::string& library, const std::string& exportName, std::vector<EventArg>& args) {
+  Binding b{"Call", "", library, exportName, std::nullopt, 0};
   return invoke(b, args);
 }
 

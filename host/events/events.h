@@ -52,6 +52,14 @@ class EventBindings {
   // Reads the binding file; throws with the line of a bad entry. A missing
   // file leaves no bindings.
   void load(const std::string& path);
+  // Adds the bindings of a file after those already read (a missing file adds none).
+  void append(const std::string& path);
+  // Reads the binding file and then every *.cfg file of the folder
+  // "<binding file without .cfg>.d" (KXEvents.d), in name order: each plug-in
+  // can bring its bindings in a file of its own.
+  void loadWithParts(const std::string& path);
+  // One line of the binding file's syntax; throws with a German reason.
+  void addLine(const std::string& line);
   void clear() { bindings_.clear(); }
   void add(Binding b) { bindings_.push_back(std::move(b)); }
   const std::vector<Binding>& all() const { return bindings_; }
@@ -79,6 +87,9 @@ class EventRaiser {
   // Calls one export directly with three integer arguments.
   int16_t call(const std::string& library, const std::string& exportName, intptr_t a1 = 0, intptr_t a2 = 0,
                intptr_t a3 = 0);
+  // Calls one export with up to three arguments of any kind; texts in the
+  // library's encoding.
+  int16_t call(const std::string& library, const std::string& exportName, std::vector<EventArg>& args);
 
   int depth() const { return depth_; }
   std::vector<EventTraceEntry>& trace() { return trace_; }

@@ -48,10 +48,12 @@ int addFeatures(Project&, const std::string& file, Add add) {
 
 }  // namespace
 
-std::string sampleSourceDir() {
-  if (const char* env = std::getenv("KX_EXAMPLES_DIR")) return (fs::path(env) / "sample").string();
-  return (fs::path(KX_SOURCE_DIR) / "examples" / "sample").string();
+std::string examplesDir() {
+  if (const char* env = std::getenv("KX_EXAMPLES_DIR"); env && *env) return env;
+  return (fs::path(KX_SOURCE_DIR) / "examples").string();
 }
+
+std::string sampleSourceDir() { return (fs::path(examplesDir()) / "sample").string(); }
 
 void buildProject(const std::string& dir, bool sample) {
   const fs::path src = sampleSourceDir();
@@ -63,6 +65,14 @@ void buildProject(const std::string& dir, bool sample) {
   runSql(verfahren / kMappingDbFile, src / "mapping.sql");
   fs::copy_file(src / kApplicatIni, verfahren / kApplicatIni, fs::copy_options::overwrite_existing);
   fs::copy_file(src / kEventBindingFile, verfahren / kEventBindingFile, fs::copy_options::overwrite_existing);
+  // The bindings each plug-in brings (KXEvents.d/*.cfg).
+  const fs::path parts = fs::path(kEventBindingFile).stem().string() + ".d";
+  if (fs::is_directory(src / parts)) {
+    fs::create_directories(verfahren / parts);
+    for (const auto& e : fs::directory_iterator(src / parts))
+      if (e.is_regular_file() && e.path().extension() == ".cfg")
+        fs::copy_file(e.path(), verfahren / parts / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
   fs::copy_file(src / kProjectFile, project / kProjectFile, fs::copy_options::overwrite_existing);
   Project p(project.string(), verfahren.string());  // creates the project database
   if (!sample) return;

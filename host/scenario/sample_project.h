@@ -1,13 +1,15 @@
 #pragma once
 // Builds a project directory: the project (KXProjekt.kxp, Projekt.mdb) and
 // its Verfahren folder (applicat.ini, Verfahren.mdb, Velano2Mapping.mdb,
-// KXEvents.cfg), from the text sources in examples/sample.
+// KXEvents.cfg and KXEvents.d/*.cfg), from the text sources in examples/sample.
 #include <string>
 
 namespace kx::host {
 
-// The folder of the sample's text sources (examples/sample of the source tree,
-// or KX_EXAMPLES_DIR when set).
+// The examples folder: KX_EXAMPLES_DIR when set, else examples/ of the
+// source tree the host was built from.
+std::string examplesDir();
+// The folder of the sample's text sources (examplesDir()/sample).
 std::string sampleSourceDir();
 
 // Creates the project in dir (which must not hold a project yet). With

@@ -12,6 +12,11 @@ using ui::Form;
 ScriptedBackend::ScriptedBackend() = default;
 ScriptedBackend::~ScriptedBackend() = default;
 
+int ScriptedBackend::addInspector(Inspector inspector) {
+  inspectors_.push_back(std::move(inspector));
+  return static_cast<int>(inspectors_.size()) - 1;
+}
+
 void ScriptedBackend::queueMessageAnswer(int modalResult) { messageAnswers_.push_back(modalResult); }
 void ScriptedBackend::queueForm(FormScript script) { formScripts_.push_back(std::move(script)); }
 void ScriptedBackend::queueFile(std::optional<std::string> path, int filterIndex) {
@@ -104,6 +109,9 @@ void ScriptedBackend::apply(Form& form, const FormAction& a) {
       break;
     }
     case FormAction::Type::Close: form.close(a.index); break;
+    case FormAction::Type::Inspect:
+      if (a.index >= 0 && a.index < static_cast<int>(inspectors_.size())) inspectors_[static_cast<size_t>(a.index)](form);
+      break;
   }
 }
 

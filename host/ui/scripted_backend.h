@@ -5,6 +5,7 @@
 // must be back before any message box.
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +16,11 @@ namespace kx::hostui {
 
 // One step a script does on a form, as a user would.
 struct FormAction {
-  enum class Type { SetText, Select, SelectItem, Toggle, Check, Uncheck, Click, DoubleClick, SetDate, Close };
+  enum class Type { SetText, Select, SelectItem, Toggle, Check, Uncheck, Click, DoubleClick, SetDate, Close, Inspect };
   Type type = Type::Click;
   std::string control;
   std::string value;  // text, item text or date (YYYY-MM-DD)
-  int index = -1;     // entry index, or the modal result for Close
+  int index = -1;     // entry index, the modal result for Close, the inspector for Inspect
 };
 
 // The answer to the next modal form: the class expected ("*" for any) and
@@ -58,6 +59,11 @@ class ScriptedBackend : public ui::Backend {
   // Echo each message box and form as one line to a stream (null: off).
   void setEcho(std::FILE* stream) { echo_ = stream; }
 
+  // A look at a form as it is at one step (a scenario's check); a FormAction
+  // of type Inspect names it by the index returned here.
+  using Inspector = std::function<void(const ui::Form&)>;
+  int addInspector(Inspector inspector);
+
   // ---- non-modal forms and timers ----
   const std::vector<ui::Form*>& openForms() const { return openForms_; }
   ui::Form* findOpenForm(const std::string& className) const;
@@ -90,7 +96,7 @@ class ScriptedBackend : public ui::Backend {
   void record(std::string kind, std::string text);
   void violation(std::string text);
   bool fileDialog(const char* what, ui::FileDialog& dialog);
-  static void apply(ui::Form& form, const FormAction& action);
+  void apply(ui::Form& form, const FormAction& action);
 
   std::deque<int> messageAnswers_;
   std::deque<FormScript> formScripts_;
@@ -100,6 +106,7 @@ class ScriptedBackend : public ui::Backend {
   std::vector<std::string> violations_;
   std::vector<ui::Form*> openForms_;
   std::vector<ui::Timer*> timers_;
+  std::vector<Inspector> inspectors_;
   ui::Cursor cursor_ = ui::Cursor::Default;
   std::FILE* echo_ = nullptr;
 };

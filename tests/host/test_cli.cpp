@@ -4,18 +4,8 @@
 #include "tests/support/host_fixture.h"
 
 namespace {
-struct Outcome {
-  int status;
-  std::string out;
-};
-Outcome run(const std::string& command) {
-  Outcome r{0, {}};
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  char buf[512];
-  while (p && fgets(buf, sizeof buf, p)) r.out += buf;
-  r.status = p ? ::pclose(p) : -1;
-  return r;
-}
+using Outcome = kx::testing::CommandOutcome;
+Outcome run(const std::string& command) { return kx::testing::runCommand(command); }
 }  // namespace
 
 using KxhostCall = kx::testing::HostFixture;

@@ -22,7 +22,7 @@ TEST_F(SampleProject, ObjectDataAndClasses) {
   EXPECT_STREQ(shortName, "NSG");
   char master[128] = {};
   ASSERT_NE(kxGetMasterTable(10000001, master, 127), 0);
-  EXPECT_STREQ(master, "LINFOS2");
+  EXPECT_STREQ(master, "LINFOS");
   TKXObjectData missing{0, 0, 0, 0, kennung, 0, 999999};
   EXPECT_EQ(kxGetObjectData(&missing), 0);
   EXPECT_EQ(kxGetIDFromKennung("gibt es nicht"), 0);
@@ -39,7 +39,8 @@ TEST_F(SampleProject, ValuesOfTheActiveObject) {
   ASSERT_NE(kxSetActiveObject(id("OKO-GF-001")), 0);
   ASSERT_NE(kxGetValueByName("LINFOS2", "Name", buffer, 4095), 0);
   EXPECT_EQ(static_cast<unsigned char>(buffer[0]), 0xD6);
-  EXPECT_EQ(kxGetValueByName("LINFOS", "Name", buffer, 3), 0);  // no record of the class there
+  ASSERT_NE(kxSetActiveObject(id("GEW-001")), 0);
+  EXPECT_EQ(kxGetValueByName("LINFOS2", "Name", buffer, 3), 0);  // no record of the object there
 }
 
 TEST_F(SampleProject, CodedValuesByShortTextAndAtom) {

@@ -1,5 +1,6 @@
 #include "tests/support/host_fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,15 @@ std::string makeTempDir(const std::string& prefix) {
   std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
   return pattern;
+}
+
+CommandOutcome runCommand(const std::string& command) {
+  CommandOutcome r;
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) r.out += buf;
+  r.status = p ? ::pclose(p) : -1;
+  return r;
 }
 
 void HostFixture::SetUp() {

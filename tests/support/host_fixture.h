@@ -52,4 +52,12 @@ void expectNoUiViolations(const hostui::ScriptedBackend& ui);
 // A fresh temporary directory (removed by the caller).
 std::string makeTempDir(const std::string& prefix);
 
+// Runs a shell command line; its exit status and its output (standard output
+// and standard error together).
+struct CommandOutcome {
+  int status = 0;
+  std::string out;
+};
+CommandOutcome runCommand(const std::string& command);
+
 }  // namespace kx::testing

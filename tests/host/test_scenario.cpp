@@ -1,0 +1,255 @@
+// The scenario language: line syntax, failure reports of kxhost run, the
+// shell at a terminal, and the project settings the host reads.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/platform/ini.h"
+#include "foundation/storage/dbase/table.h"
+#include "host/api/exchange.h"
+#include "host/scenario/script.h"
+#include "tests/support/host_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+using kx::scenario::Word;
+
+std::vector<std::string> texts(const std::vector<Word>& words) {
+  std::vector<std::string> out;
+  for (const auto& w : words) out.push_back(w.text);
+  return out;
+}
+
+std::vector<kx::scenario::Command> parse(const std::string& text) {
+  kx::scenario::Parser parser("t.scn");
+  std::vector<kx::scenario::Command> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (auto c = parser.feed(text.substr(start, end - start))) out.push_back(*c);
+    start = end + 1;
+  }
+  parser.finish();
+  return out;
+}
+
+using Outcome = kx::testing::CommandOutcome;
+Outcome run(const std::string& command) { return kx::testing::runCommand(command); }
+
+void write(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+const std::string kxhost = std::string(KX_BIN_DIR) + "/kxhost";
+
+}  // namespace
+
+TEST(ScenarioSyntax, WordsQuotesAndComments) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"value set LINFOS Name \"Hohe Ward\"", {"value", "set", "LINFOS", "Name", "Hohe Ward"}},
+      {"  say   Grüße aus Münster  # Kommentar", {"say", "Grüße", "aus", "Münster"}},
+      {"# nur ein Kommentar", {}},
+      {"echo a#b \"x # y\"", {"echo", "a#b", "x # y"}},
+      {"echo \"sagt \\\"ja\\\"\" \"C:\\\\Pfad\"", {"echo", "sagt \"ja\"", "C:\\Pfad"}},
+      {"expect value K T A \"\"", {"expect", "value", "K", "T", "A", ""}},
+      {"click a; set b c", {"click", "a", ";", "set", "b", "c"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(texts(kx::scenario::splitWords(c.line)), c.words) << c.line;
+  EXPECT_THROW(kx::scenario::splitWords("say \"offen"), kx::scenario::SyntaxError);
+}
+
+TEST(ScenarioSyntax, BlocksAndContinuedLines) {
+  auto commands = parse(
+      "answer form TFormX { set EditName \"a; b\"; click btnOK }\n"
+      "answer form TFormY\n"
+      "  set EditName x\n"
+      "\n"
+      "  click btnOK\n"
+      "end\n"
+      "expect sql \"SELECT 1\" \\\n"
+      "  1\n"
+      "form TFormZ {\n"
+      "  cancel\n"
+      "}\n");
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_EQ(texts(commands[0].words), (std::vector<std::string>{"answer", "form", "TFormX"}));
+  ASSERT_EQ(commands[0].steps.size(), 2u);
+  EXPECT_EQ(texts(commands[0].steps[0]), (std::vector<std::string>{"set", "EditName", "a; b"}));
+  EXPECT_EQ(commands[1].line, 2);
+  EXPECT_EQ(commands[1].steps.size(), 2u);
+  EXPECT_EQ(texts(commands[2].words), (std::vector<std::string>{"expect", "sql", "SELECT 1", "1"}));
+  EXPECT_EQ(commands[2].line, 7);
+  EXPECT_EQ(commands[3].steps.size(), 1u);
+  EXPECT_THROW(parse("answer form TFormX\n  click btnOK\n"), kx::scenario::SyntaxError);
+  EXPECT_THROW(parse("answer form TFormX { click btnOK\n"), kx::scenario::SyntaxError);
+}
+
+// Each scenario fails at a known line; the report names it and what was seen.
+TEST(ScenarioRun, ReportsTheFirstFailedLine) {
+  const std::string dir = kx::testing::makeTempDir("kxscn");
+  struct Case {
+    const char* body;
+    int line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"project new $TMP/p --sample\nexpect value NSG-MS-001 LINFOS Name Davert\n"
+       "expect value NSG-MS-001 LINFOS Name Hohe\nexpect result 1\n",
+       3, "\"Hohe\" erwartet -- gesehen \"Davert\""},
+      {"project new $TMP/p --sample\n\nfliege hoch\n", 3, "unbekannter Befehl 'fliege'"},
+      {"project new $TMP/p --sample\nactivate GLB-001\n"
+       "answer form TFormDemoName { expect EditName Falsch; cancel }\ncall HostDemo.dll AskName\n",
+       4, "EditName: \"Falsch\" erwartet -- gesehen \"\""},
+      {"project new $TMP/p --sample\ncall HostDemo.dll ShowActive\nexpect no messages\n", 3,
+       "Information: Kein Objekt aktiv."},
+      {"project new $TMP/p --sample\nanswer message Ja\n", 0, "nicht gebraucht"},
+      {"project new $TMP/p --sample\nexpect sql \"SELECT kennung FROM OBJ_MASTER WHERE kennung LIKE 'ND%' ORDER BY 1\" ND-001\n",
+       2, "gesehen \"ND-001\", \"ND-002\""},
+      {"say \"offen\n", 1, "Anführungszeichen"},
+      {"project new $TMP/p --sample\nexpect value ${id:GIBTS-NICHT} LINFOS Name x\n", 2, "kein Objekt mit der Kennung GIBTS-NICHT"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string file = dir + "/f" + std::to_string(++n) + ".scn";
+    write(file, c.body);
+    const Outcome r = run(kxhost + " run " + file);
+    EXPECT_NE(r.status, 0) << c.body;
+    const std::string where = c.line > 0 ? file + ":" + std::to_string(c.line) + ": " : file + ": ";
+    EXPECT_NE(r.out.find(where), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  // Several files: each runs, the status says whether all held.
+  write(dir + "/good.scn", "project new $TMP/p --sample\nexpect object ND-001\n");
+  Outcome r = run(kxhost + " run " + dir + "/good.scn " + dir + "/f1.scn");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("1 von 2 Szenarien bestanden"), std::string::npos) << r.out;
+  r = run(kxhost + " run " + dir + "/good.scn");
+  EXPECT_EQ(r.status, 0) << r.out;
+  fs::remove_all(dir);
+}
+
+// A person at the terminal: selects an object, calls Dispatch, which calls
+// the name dialog of HostDemo; the form and the message are answered by typing.
+TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
+  const std::string dir = kx::testing::makeTempDir("kxshell");
+  ASSERT_EQ(run(kxhost + " new-project " + dir + "/p --sample").status, 0);
+  kx::platform::IniFile applicat(dir + "/p/Verfahren/applicat.ini");
+  applicat.writeString("Dispatch1_1", "Function", "AskName");
+  applicat.writeString("Dispatch1_1", "Library", "HostDemo.dll");
+  fs::copy_file(std::string(KX_BIN_DIR) + "/HostDemo.so", dir + "/p/Verfahren/HostDemo.so");
+  write(dir + "/input",
+        "select NSG-MS-002\n"
+        "activate NSG-MS-002\n"
+        "call Dispatch.dll Dispatch1\n"
+        "set EditName Hohe Ward Ost\n"
+        "click btnOK\n"
+        "\n"
+        "show sql \"SELECT Name FROM LINFOS WHERE KENNUNG = 'NSG-MS-002'\"\n"
+        "expect value NSG-MS-002 LINFOS Name falsch\n"
+        "quit\n");
+  const Outcome r = run(kxhost + " shell " + dir + "/p < " + dir + "/input");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("=== Name von NSG-MS-002 (TFormDemoName) ==="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("EditName [edit] = \"Hohe Ward\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Name von NSG-MS-002 gespeichert: Hohe Ward Ost"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("= Ergebnis -1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Hohe Ward Ost\n"), std::string::npos) << r.out;
+  // A failed expectation is told, and the shell goes on.
+  EXPECT_NE(r.out.find("Fehler: LINFOS.Name = \"falsch\" erwartet -- gesehen \"Hohe Ward Ost\""), std::string::npos)
+      << r.out;
+  fs::remove_all(dir);
+}
+
+class ProjectSettings : public kx::testing::HostFixture {};
+
+TEST_F(ProjectSettings, VerfahrenDirectoryFromTheProjectFile) {
+  const std::string p = dir() + "/Projekt";
+  kx::platform::IniFile kxp(p + "/KXProjekt.kxp");
+  struct Case {
+    const char* value;
+    std::string dir;
+  };
+  const Case cases[] = {{"Verfahren", p + "/Verfahren"},
+                        {"..\\Gemeinsam\\Verfahren\\", p + "/../Gemeinsam/Verfahren"},
+                        {"/srv/kartix/Verfahren", "/srv/kartix/Verfahren"},
+                        {"", p + "/Verfahren"}};
+  for (const auto& c : cases) {
+    kxp.writeString("Projekt", "Verfahren", c.value);
+    EXPECT_EQ(kx::host::Session::verfahrenDirOf(p), c.dir) << c.value;
+  }
+  kxp.deleteKey("Projekt", "Verfahren");
+  EXPECT_EQ(kx::host::Session::verfahrenDirOf(p), p + "/Verfahren");
+}
+
+TEST_F(ProjectSettings, KartixVersionFromApplicatIni) {
+  kx::platform::IniFile applicat(session().verfahrenDir() + "/applicat.ini");
+  EXPECT_EQ(kx::host::kartixVersion(session()), 51);  // the sample's
+  applicat.deleteKey("Config", "KartixVersion");
+  EXPECT_EQ(kx::host::kartixVersion(session()), 50);
+  applicat.writeString("Config", "KartixVersion", "keine Zahl");
+  EXPECT_EQ(kx::host::kartixVersion(session()), 50);
+}
+
+TEST_F(ProjectSettings, BindingsOfEachPlugInFromTheirOwnFiles) {
+  const std::string v = session().verfahrenDir();
+  write(v + "/KXEvents.d/90-spaet.cfg", "AfterPaste = Spaet.dll Paste\n");
+  write(v + "/KXEvents.d/10-frueh.cfg", "AfterPaste = Frueh.dll Paste\n");
+  write(v + "/KXEvents.d/liesmich.txt", "kein = Binding\n");
+  session().openProject(dir() + "/Projekt");
+  std::vector<std::string> libraries;
+  for (const auto* b : session().bindings().of("AfterPaste")) libraries.push_back(b->library);
+  EXPECT_EQ(libraries, (std::vector<std::string>{"Frueh.dll", "Spaet.dll"}));
+  EXPECT_EQ(session().bindings().of("Command", "Dispatch").size(), 1u);  // the sample's
+  write(v + "/KXEvents.d/20-kaputt.cfg", "\nAfterPaste Frueh.dll\n");
+  try {
+    session().openProject(dir() + "/Projekt");
+    ADD_FAILURE() << "a bad binding line is not reported";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("20-kaputt.cfg, Zeile 2"), std::string::npos) << e.what();
+  }
+}
+
+// dBase expectations read the table through the dBase module.
+TEST(ScenarioRun, DbaseExpectations) {
+  const std::string dir = kx::testing::makeTempDir("kxscndbf");
+  using kx::dbase::Field;
+  auto t = kx::dbase::Table::create(dir + "/TA_LIST.dbf", {Field::character("KENNUNG", 20), Field::integer("SCHREIBEND"),
+                                                           Field::numeric("FLAECHE", 12, 2), Field::logical("NEU")});
+  t.append({std::string("BT-4011-0001"), int64_t{1}, 12.5, true});
+  t.append({std::string("BT-Gelöscht"), int64_t{3}, 0.0, false});
+  t.append({std::string("ND-001"), int64_t{0}, 0.25, false});
+  t.markDeleted(1);
+  struct Case {
+    const char* line;
+    const char* says;  // empty: holds
+  };
+  const Case cases[] = {
+      {"expect dbf $HERE/TA_LIST.dbf rows 2", ""},
+      {"expect dbf $HERE/TA_LIST.dbf row 2 KENNUNG=ND-001 SCHREIBEND=0 FLAECHE=0.25 NEU=F", ""},
+      {"expect dbf $HERE/TA_LIST.dbf row 1 FLAECHE=12.50 NEU=T", ""},
+      {"expect dbf $HERE/TA_LIST.dbf has kennung=ND-001 schreibend=0", ""},
+      {"expect dbf $HERE/TA_LIST.dbf rows 3", "3 Zeilen in"},
+      {"expect dbf $HERE/TA_LIST.dbf row 2 SCHREIBEND=3", "SCHREIBEND=\"3\" erwartet -- gesehen \"0\""},
+      {"expect dbf $HERE/TA_LIST.dbf has KENNUNG=BT-Gelöscht", "gesehen 2 Zeilen"},
+      {"expect dbf $HERE/TA_LIST.dbf row 1 STATUS=1", "hat kein Feld STATUS"},
+      {"expect dbf $HERE/FEHLT.dbf rows 0", "keine solche Datei"},
+  };
+  for (const auto& c : cases) {
+    write(dir + "/t.scn", std::string(c.line) + "\n");
+    const Outcome r = run(kxhost + " run " + dir + "/t.scn");
+    if (*c.says == 0) {
+      EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
+    } else {
+      EXPECT_NE(r.status, 0) << c.line;
+      EXPECT_NE(r.out.find(c.says), std::string::npos) << c.line << "\n" << r.out;
+    }
+  }
+  fs::remove_all(dir);
+}
