@@ -20,6 +20,18 @@ namespace {
 
 std::string kennungOfId(int32_t id) { return MyGetKennungOfID(id, thisEdition().kennungBufferSize); }
 
+// The row of an object new in a transaction: status 2, "NEW", no process number.
+TObjectMetadata NewObjectRow(int32_t tid, int32_t id, const std::string& kennung) {
+  TObjectMetadata m;
+  m.TID = tid;
+  m.KartixID = id;
+  m.Vorgangsnummer = -1;
+  m.Schreibend = cObjectKartix;
+  m.Kennung = kennung;
+  m.Changed = cActionNew;
+  return m;
+}
+
 }  // namespace
 
 bool VelanoIIMode() {
@@ -146,13 +158,7 @@ bool InsertInTransActionListProc(int32_t id) {
   TTransactionTables tables = TTransactionTables::ofProject();
   if (!tables.TransactionListExists() || s.TargetTID < 0) return false;
   const std::string kennung = kennungOfId(id);
-  TObjectMetadata m;
-  m.TID = s.TargetTID;
-  m.KartixID = id;
-  m.Vorgangsnummer = -1;
-  m.Schreibend = cObjectKartix;
-  m.Kennung = kennung;
-  m.Changed = cActionNew;
+  TObjectMetadata m = NewObjectRow(s.TargetTID, id, kennung);
   if (tables.IsOriginalKennungInList(kennung)) {
     // A delivered object deleted in the field comes back under its identifier.
     if (tables.GetChangedOfKennung(kennung) == cActionDeleted) {
@@ -241,13 +247,7 @@ bool AssignObject(const std::string& kennung) {
   TObjectMetadata old;
   tables.ReadObjectMetadata(kennung, old);
 
-  TObjectMetadata m;
-  m.TID = s.TargetTID;
-  m.KartixID = id;
-  m.Vorgangsnummer = -1;
-  m.Schreibend = cObjectKartix;
-  m.Kennung = newKennung;
-  m.Changed = cActionNew;
+  TObjectMetadata m = NewObjectRow(s.TargetTID, id, newKennung);
   if (tables.IsOriginalKennungInList(newKennung)) m.Originalkennung = tables.GetOriginalKennung(newKennung);
   tables.WriteObjectMetadata(m);
   if (edition.assignmentChoosesKennung) tables.DeleteFreeKennung(newKennung);
