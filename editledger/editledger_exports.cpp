@@ -1,6 +1,7 @@
 // The exports of the transaction plug-in. Each reads its arguments and calls
 // the one procedure that does the work; the named flags of the module state
 // (not a busy flag) keep re-entrant host events apart.
+#include "editledger/transactions/coordinate_commands.h"
 #include "editledger/transactions/creation.h"
 #include "editledger/transactions/edit_guards.h"
 #include "editledger/transactions/edition.h"
@@ -100,6 +101,30 @@ KX_EXPORT ShowObjStatus(KxArg, KxArg, KxArg) {
 
 KX_EXPORT SelectByStatus(KxArg, KxArg, KxArg) {
   return kx::exportShell("SelectByStatus", kx::kTrue, [] { el::SelectByStatusProc(); });
+}
+
+// ---- coordinates, area and the plant status
+
+KX_EXPORT SetETRS89(KxArg, KxArg, KxArg) {
+  return kx::exportShell("SetETRS89", kx::kTrue, [] { el::SetETRS89Proc(); });
+}
+
+KX_EXPORT SetGaussKrueger(KxArg, KxArg, KxArg) {
+  return kx::exportShell("SetGaussKrueger", kx::kTrue, [] { el::SetGaussKruegerProc(); });
+}
+
+KX_EXPORT AfterPasteData(KxArg, KxArg, KxArg) {
+  return kx::exportShell("AfterPasteData", kx::kTrue, [] { el::AfterPasteDataProc(); });
+}
+
+// Current value, buffer for the new value, its capacity. The edited value is
+// copied first, so that it is kept whatever happens after.
+KX_EXPORT DeletePflanzenStatus(KxArg value, KxArg buffer, KxArg capacity) {
+  return kx::exportShell("DeletePflanzenStatus", kx::kTrue, [&] {
+    const kx::ArgText encoding = el::thisEdition().argText;
+    kx::writeArgText(buffer, capacity, kx::argText(value, encoding), encoding);
+    el::DeletePflanzenStatusProc();
+  });
 }
 
 // ---- project

@@ -283,7 +283,8 @@ TEST(EditLedgerExports, ExactlyTheExportsOfTheEdition) {
       "AfterChangeKennung", "AfterCloseProject", "AfterEditObject", "AfterKARTIXCommand", "AfterLoadProject",
       "AssignToTransaction", "BeforeChangeKennung", "BeforeCloseProject", "BeforeCreateObject", "BeforeLoadProject",
       "CheckStatus", "CreateListToAssign", "DeleteFromTransActionList", "GeometryChanged", "InsertInTransActionList",
-      "OnTablePost", "SelectByStatus", "ShowObjStatus", "SwitchKennung", "UpdateKennungPreCorrection"};
+      "OnTablePost", "SelectByStatus", "ShowObjStatus", "SwitchKennung", "UpdateKennungPreCorrection",
+      "SetETRS89", "SetGaussKrueger", "AfterPasteData", "DeletePflanzenStatus"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
 }
