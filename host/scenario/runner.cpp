@@ -8,6 +8,7 @@
 #include "foundation/platform/ini.h"
 #include "foundation/storage/dbase/table.h"
 #include "host/api/session.h"
+#include "host/scenario/dbf_commands.h"
 #include "host/scenario/sample_project.h"
 
 namespace kx::scenario {
@@ -311,6 +312,8 @@ void Runner::execute(const Command& c) {
       } else {
         throw Failure("Aufruf: file write PFAD TEXT | file remove PFAD");
       }
+    } else if (verb == "dbf") {
+      dbfCommand(w);
     } else if (verb == "bind") {
       std::string line;
       for (size_t i = 1; i < w.size(); ++i) line += w[i] + " ";
@@ -926,6 +929,7 @@ std::string Runner::help() {
   return R"(Befehle (Einzelheiten: docs/scenarios.md):
   project new DIR [--sample] | project open DIR | project close
   plugin install BIBLIOTHEK | ini set DATEI ABSCHNITT SCHLÜSSEL WERT | bind EREIGNIS = BIBLIOTHEK FUNKTION
+  dbf create DATEI FELD:TYP[BREITE[.DEZ]]... | dbf append DATEI FELD=WERT...
   object create|build KENNUNG KLASSE GML|@DATEI | object geometry KENNUNG GML | objects load DATEI
   construction start KLASSE [KENNUNG] | construction complete GML | construction cancel
   kennung set KENNUNG NEU | select KENNUNG... | deselect | activate KENNUNG | objectclass KLASSE

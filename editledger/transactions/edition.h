@@ -1,0 +1,47 @@
+#pragma once
+// The editions of the transaction plug-in are one body of code with different
+// settings. Everything an edition changes is a field here; the body asks the
+// edition of the library it is linked into (thisEdition), never its name.
+#include <string>
+
+#include "foundation/hostapi/export.h"
+
+namespace kx::editledger {
+
+struct Edition {
+  // The plug-in's own library file, as given to kxIterateObjects.
+  std::string libraryFile;
+  // Registry key of the transaction settings (section VL2Transaktionen below it).
+  std::string registryKey;
+  // Buffer for an object's identifier from kxGetObjectData.
+  int kennungBufferSize = 129;
+  // Texts in export arguments (table names, attribute values).
+  ArgText argText = ArgText::Utf16;
+
+  // Identifier rules: federal states with the Brandenburg dialogs, and the
+  // VELANO II working mode (applicat.ini [VELANO II] VL2Transaktion).
+  bool federalStates = true;
+  bool velanoIIMode = true;
+  // Only the NSG, FFH/VSG and class-name prefix rules; class names from the host.
+  bool classicKennungRules = false;
+
+  // Assignment checks and chooses identifiers (otherwise objects keep theirs).
+  bool assignmentChoosesKennung = true;
+  // A deleted object's identifier goes back to the pool of its transaction.
+  bool deletionReleasesKennung = true;
+  // The pool never holds an identifier twice (SetFreeKennung looks first).
+  bool uniqueFreeKennungen = false;
+  // Deletions are ignored while a transaction import runs.
+  bool deletionHonoursImport = true;
+
+  // The lifecycle table KX_SYS_LIFECYCLE is made sure of at AfterLoadProject.
+  bool createsLifecycleTable = true;
+};
+
+// The settings of EditLedger, the full edition.
+const Edition& editLedgerEdition();
+
+// The edition of this library; each deliverable defines it.
+const Edition& thisEdition();
+
+}  // namespace kx::editledger

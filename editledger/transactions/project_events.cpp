@@ -1,0 +1,19 @@
+#include "editledger/transactions/project_events.h"
+
+#include "editledger/transactions/edition.h"
+#include "editledger/transactions/lifecycle_table.h"
+#include "editledger/transactions/module_state.h"
+
+namespace kx::editledger {
+
+void BeforeLoadProjectProc() { moduleState().blnTempObjectCreation = false; }
+
+void AfterLoadProjectProc() {
+  if (thisEdition().createsLifecycleTable) EnsureLifecycleTable();
+}
+
+void BeforeCloseProjectProc() {}
+
+void AfterCloseProjectProc() {}
+
+}  // namespace kx::editledger

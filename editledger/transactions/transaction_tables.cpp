@@ -1,0 +1,358 @@
+#include "editledger/transactions/transaction_tables.h"
+
+#include <exception>
+#include <utility>
+
+#include "editledger/transactions/edition.h"
+#include "foundation/helpers/host_values.h"
+#include "foundation/platform/fs.h"
+#include "foundation/ui/backend.h"
+
+namespace kx::editledger {
+
+using dbase::Access;
+using dbase::Field;
+using dbase::FieldValues;
+using dbase::Row;
+using dbase::Table;
+using dbase::Value;
+
+namespace {
+
+// Field names.
+constexpr const char* fTID = "TID";
+constexpr const char* fNAME = "NAME";
+constexpr const char* fOWNER = "OWNER";
+constexpr const char* fKARTIXID = "KARTIXID";
+constexpr const char* fVGNR = "VGNR";
+constexpr const char* fSCHREIBEND = "SCHREIBEND";
+constexpr const char* fKENNUNG = "KENNUNG";
+constexpr const char* fCHANGED = "CHANGED";
+constexpr const char* fKENNUNGO = "KENNUNGO";
+
+Value num(int32_t v) { return Value{static_cast<int64_t>(v)}; }
+Value text(const std::string& v) { return Value{v}; }
+
+int32_t intOf(const Row& row, const char* field) {
+  const auto v = row.integer(field);
+  return v ? static_cast<int32_t>(*v) : -1;
+}
+
+TObjectMetadata metadataOf(const Row& row) {
+  TObjectMetadata m;
+  m.TID = intOf(row, fTID);
+  m.KartixID = intOf(row, fKARTIXID);
+  m.Vorgangsnummer = intOf(row, fVGNR);
+  m.Schreibend = intOf(row, fSCHREIBEND);
+  m.Kennung = row.text(fKENNUNG);
+  m.Changed = row.text(fCHANGED);
+  m.Originalkennung = row.text(fKENNUNGO);
+  return m;
+}
+
+// Runs one statement; a failure is shown and gives the fallback.
+template <class R, class Fn>
+R statement(R fallback, Fn&& work) {
+  try {
+    return std::forward<Fn>(work)();
+  } catch (const std::exception& e) {
+    ReportStatementFailure(e.what());
+  }
+  return fallback;
+}
+
+template <class Fn>
+void statement(Fn&& work) {
+  try {
+    std::forward<Fn>(work)();
+  } catch (const std::exception& e) {
+    ReportStatementFailure(e.what());
+  }
+}
+
+}  // namespace
+
+void ReportStatementFailure(const std::string& text) {
+  ui::backend().setCursor(ui::Cursor::Default);
+  ui::showError(text);
+}
+
+std::string StatusWord(int32_t status) {
+  switch (status) {
+    case cObjectReadOnly: return "lesend";
+    case cObjectVelano: return "schreibend";
+    case cObjectKartix: return "neu";
+    case cObjectDeleted: return "gelöscht";
+    default: return "Unbekannt";
+  }
+}
+
+TTransactionTables::TTransactionTables(std::string projectDir, bool uniqueFreeKennungen)
+    : dir_(std::move(projectDir)), uniqueFreeKennungen_(uniqueFreeKennungen) {}
+
+TTransactionTables TTransactionTables::ofProject() {
+  return TTransactionTables(MyGetProjectDir(), thisEdition().uniqueFreeKennungen);
+}
+
+std::string TTransactionTables::filePath(const std::string& tableName) const {
+  return platform::entryInDirectory(dir_, tableName + ".dbf");
+}
+
+bool TTransactionTables::TransactionIDTableExists() const {
+  return platform::fileExists(filePath(cTransactionIDTableName));
+}
+bool TTransactionTables::TransactionListExists() const {
+  return platform::fileExists(filePath(cTransActionListName));
+}
+bool TTransactionTables::KennungListExists() const { return platform::fileExists(filePath(cKennungListName)); }
+
+std::optional<Table> TTransactionTables::open(const std::string& tableName, Access access) const {
+  const std::string path = filePath(tableName);
+  if (dir_.empty() || !platform::fileExists(path)) return std::nullopt;
+  return Table::open(path, access);
+}
+
+// ---------------------------------------------------------------- creation
+
+void TTransactionTables::create(const std::string& tableName, std::vector<Field> fields) {
+  if (dir_.empty() || platform::fileExists(filePath(tableName))) return;
+  ui::WaitCursor wait;
+  statement([&] { Table::create(dir_ + tableName + ".dbf", std::move(fields)); });
+}
+
+void TTransactionTables::CreateTransactionIDTable() {
+  create(cTransactionIDTableName, {Field::integer(fTID), Field::character(fNAME, 75), Field::character(fOWNER, 75)});
+}
+
+void TTransactionTables::CreateTransactionList(const std::string& tableName) {
+  create(tableName, {Field::integer(fTID), Field::integer(fKARTIXID), Field::integer(fVGNR),
+                     Field::integer(fSCHREIBEND), Field::character(fKENNUNG, 50), Field::character(fCHANGED, 15),
+                     Field::character(fKENNUNGO, 50)});
+}
+
+void TTransactionTables::CreateKennungList() {
+  create(cKennungListName, {Field::integer(fTID), Field::character(fKENNUNG, 50)});
+}
+
+// ---------------------------------------------------------------- TA_ID
+
+std::vector<TTransactionMetadata> TTransactionTables::GetTransactions() const {
+  return statement(std::vector<TTransactionMetadata>{}, [&] {
+    std::vector<TTransactionMetadata> out;
+    auto t = open(cTransactionIDTableName, Access::ReadOnly);
+    if (!t) return out;
+    t->scan([&](const Row& row) {
+      out.push_back({intOf(row, fTID), row.text(fNAME), row.text(fOWNER)});
+      return true;
+    });
+    return out;
+  });
+}
+
+std::vector<TTransactionEntry> TTransactionTables::GetTransactionNames() const {
+  std::vector<TTransactionEntry> out;
+  for (const auto& t : GetTransactions()) out.push_back({std::to_string(t.ID) + " - " + t.Name, t.ID});
+  return out;
+}
+
+int32_t TTransactionTables::CountTransactions() const {
+  return statement(int32_t{-1}, [&] {
+    auto t = open(cTransactionIDTableName, Access::ReadOnly);
+    return t ? static_cast<int32_t>(t->count()) : int32_t{-1};
+  });
+}
+
+// ---------------------------------------------------------------- TA_LIST, reading
+
+std::optional<TObjectMetadata> TTransactionTables::firstListRow(const char* field,
+                                                               const std::string& kennung) const {
+  return statement(std::optional<TObjectMetadata>{}, [&]() -> std::optional<TObjectMetadata> {
+    auto t = open(cTransActionListName, Access::ReadOnly);
+    if (!t) return std::nullopt;
+    auto row = t->findFirst({{field, text(kennung)}});
+    if (!row) return std::nullopt;
+    return metadataOf(*row);
+  });
+}
+
+bool TTransactionTables::IsKennungInTransactionList(const std::string& kennung) const {
+  return firstListRow(fKENNUNG, kennung).has_value();
+}
+
+bool TTransactionTables::IsOriginalKennungInList(const std::string& kennung) const {
+  return firstListRow(fKENNUNGO, kennung).has_value();
+}
+
+int32_t TTransactionTables::GetObjectStatus(const std::string& kennung) const {
+  auto row = firstListRow(fKENNUNG, kennung);
+  return row ? row->Schreibend : -1;
+}
+
+int32_t TTransactionTables::GetTIDOfObject(const std::string& kennung) const {
+  auto row = firstListRow(fKENNUNG, kennung);
+  return row ? row->TID : -1;
+}
+
+std::string TTransactionTables::GetChangedOfKennung(const std::string& kennung) const {
+  auto row = firstListRow(fKENNUNG, kennung);
+  return row ? row->Changed : std::string();
+}
+
+std::string TTransactionTables::GetOriginalKennung(const std::string& kennung) const {
+  auto row = firstListRow(fKENNUNG, kennung);
+  return row ? row->Originalkennung : std::string();
+}
+
+void TTransactionTables::ReadObjectMetadata(const std::string& kennung, TObjectMetadata& m) const {
+  auto row = firstListRow(fKENNUNG, kennung);
+  if (!row) return;
+  m = *row;
+  m.Kennung = kennung;
+}
+
+std::vector<TObjectMetadata> TTransactionTables::GetObjectsByStatus(int32_t status, int32_t tid) const {
+  return statement(std::vector<TObjectMetadata>{}, [&] {
+    std::vector<TObjectMetadata> out;
+    auto t = open(cTransActionListName, Access::ReadOnly);
+    if (!t) return out;
+    FieldValues where{{fSCHREIBEND, num(status)}};
+    if (tid >= 0) where.emplace_back(fTID, num(tid));
+    for (const Row& row : t->findAll(where)) out.push_back(metadataOf(row));
+    return out;
+  });
+}
+
+std::vector<TObjectMetadata> TTransactionTables::GetUpdatedObjects(int32_t tid) const {
+  return statement(std::vector<TObjectMetadata>{}, [&] {
+    std::vector<TObjectMetadata> out;
+    auto t = open(cTransActionListName, Access::ReadOnly);
+    if (!t) return out;
+    FieldValues where{{fSCHREIBEND, num(cObjectVelano)}, {fCHANGED, text(cActionUpdated)}};
+    if (tid >= 0) where.emplace_back(fTID, num(tid));
+    for (const Row& row : t->findAll(where)) out.push_back(metadataOf(row));
+    return out;
+  });
+}
+
+int32_t TTransactionTables::CountObjectsByStatus(int32_t status, int32_t tid) const {
+  return statement(int32_t{0}, [&] {
+    auto t = open(cTransActionListName, Access::ReadOnly);
+    if (!t) return int32_t{0};
+    FieldValues where{{fSCHREIBEND, num(status)}};
+    if (tid >= 0) where.emplace_back(fTID, num(tid));
+    return static_cast<int32_t>(t->count(where));
+  });
+}
+
+int32_t TTransactionTables::CountUpdatedObjects(int32_t tid) const {
+  return statement(int32_t{0}, [&] {
+    auto t = open(cTransActionListName, Access::ReadOnly);
+    if (!t) return int32_t{0};
+    FieldValues where{{fSCHREIBEND, num(cObjectVelano)}, {fCHANGED, text(cActionUpdated)}};
+    if (tid >= 0) where.emplace_back(fTID, num(tid));
+    return static_cast<int32_t>(t->count(where));
+  });
+}
+
+// ---------------------------------------------------------------- TA_LIST, writing
+
+void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
+  statement([&] {
+    auto t = open(cTransActionListName, Access::ReadWrite);
+    if (!t) throw dbase::Error("Die Transaktionsliste " + filePath(cTransActionListName) + " gibt es nicht.");
+    if (t->findFirst({{fKENNUNGO, text(m.Kennung)}})) {
+      const size_t updated = t->updateWhere({{fKENNUNG, text(m.Kennung)}},
+                                            {{fTID, num(m.TID)},
+                                             {fKARTIXID, num(m.KartixID)},
+                                             {fVGNR, num(m.Vorgangsnummer)},
+                                             {fSCHREIBEND, num(m.Schreibend)},
+                                             {fCHANGED, text(m.Changed)},
+                                             {fKENNUNGO, text(m.Originalkennung)}});
+      if (updated > 0) return;
+      // The back office knows the identifier from a row that now carries
+      // another one (its object was switched): the object still needs a row.
+    }
+    t->insert({{fTID, num(m.TID)},
+               {fKARTIXID, num(m.KartixID)},
+               {fVGNR, num(m.Vorgangsnummer)},
+               {fSCHREIBEND, num(m.Schreibend)},
+               {fKENNUNG, text(m.Kennung)},
+               {fCHANGED, text(m.Changed)},
+               {fKENNUNGO, text(m.Kennung)}});
+  });
+}
+
+void TTransactionTables::DeleteObjectEntry(const std::string& kennung) {
+  statement([&] {
+    if (auto t = open(cTransActionListName, Access::ReadWrite)) t->deleteWhere({{fKENNUNG, text(kennung)}});
+  });
+}
+
+void TTransactionTables::SetObjectState(const std::string& kennung, int32_t status, const std::string& marker) {
+  statement([&] {
+    if (auto t = open(cTransActionListName, Access::ReadWrite))
+      t->updateWhere({{fKENNUNG, text(kennung)}}, {{fSCHREIBEND, num(status)}, {fCHANGED, text(marker)}});
+  });
+}
+
+void TTransactionTables::SetChangedValue(const std::string& kennung, const std::string& marker) {
+  statement([&] {
+    if (auto t = open(cTransActionListName, Access::ReadWrite))
+      t->updateWhere({{fKENNUNG, text(kennung)}}, {{fCHANGED, text(marker)}});
+  });
+}
+
+void TTransactionTables::MarkChanged(const std::string& kennung) {
+  if (GetChangedOfKennung(kennung) == cActionIgnored) SetChangedValue(kennung, cActionUpdated);
+}
+
+void TTransactionTables::UpdateKennungInTransactionList(const std::string& oldKennung,
+                                                        const std::string& newKennung) {
+  statement([&] {
+    auto t = open(cTransActionListName, Access::ReadWrite);
+    if (!t) return;
+    for (const Row& row : t->findAll({{fKENNUNG, text(oldKennung)}})) {
+      FieldValues set{{fKENNUNG, text(newKennung)}};
+      if (intOf(row, fSCHREIBEND) == cObjectVelano) set.emplace_back(fCHANGED, text(cActionUpdated));
+      t->update(row.recno(), set);
+    }
+  });
+}
+
+// ---------------------------------------------------------------- TA_KL
+
+std::vector<std::string> TTransactionTables::GetKennungenOfTransaction(int32_t tid) const {
+  return statement(std::vector<std::string>{}, [&] {
+    std::vector<std::string> out;
+    auto t = open(cKennungListName, Access::ReadOnly);
+    if (!t) return out;
+    for (const Row& row : t->findAll({{fTID, num(tid)}})) out.push_back(row.text(fKENNUNG));
+    return out;
+  });
+}
+
+bool TTransactionTables::KennungListIsEmpty() const {
+  return statement(true, [&] {
+    auto t = open(cKennungListName, Access::ReadOnly);
+    return !t || t->count() == 0;
+  });
+}
+
+void TTransactionTables::SetFreeKennung(int32_t tid, const std::string& kennung) {
+  if (tid <= 0) return;
+  statement([&] {
+    // Without a pool (a project whose identifiers are composed) there is nothing to give back to.
+    auto t = open(cKennungListName, Access::ReadWrite);
+    if (!t) return;
+    if (uniqueFreeKennungen_ && t->findFirst({{fKENNUNG, text(kennung)}})) return;
+    t->insert({{fTID, num(tid)}, {fKENNUNG, text(kennung)}});
+  });
+}
+
+void TTransactionTables::DeleteFreeKennung(const std::string& kennung) {
+  statement([&] {
+    if (auto t = open(cKennungListName, Access::ReadWrite)) t->deleteWhere({{fKENNUNG, text(kennung)}});
+  });
+}
+
+}  // namespace kx::editledger

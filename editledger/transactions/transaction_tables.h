@@ -1,0 +1,141 @@
+#pragma once
+// The transaction tables of a project: three dBase tables in the project
+// directory. TA_ID holds the transactions, TA_LIST the objects known to a
+// transaction with their status and change marker, TA_KL the identifiers
+// still free for new objects of each transaction. The presence of
+// TA_LIST.dbf means that the project holds transaction data.
+//
+// Every operation opens the table it needs in the directory given at
+// construction and passes all values as values. Reads of a missing table or
+// row give their "not found" value; a failing read or write shows its error
+// text in a message box (default cursor first) and the caller goes on.
+// Texts are compared exactly as stored, without the trailing blanks.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/storage/dbase/table.h"
+
+namespace kx::editledger {
+
+constexpr const char* cTransactionIDTableName = "TA_ID";
+constexpr const char* cTransActionListName = "TA_LIST";
+constexpr const char* cKennungListName = "TA_KL";
+
+// Status of an object in TA_LIST (SCHREIBEND).
+constexpr int32_t cObjectReadOnly = 0;  // lesend: delivered read-only
+constexpr int32_t cObjectVelano = 1;    // schreibend: delivered for editing
+constexpr int32_t cObjectKartix = 2;    // neu: created or assigned in the field
+constexpr int32_t cObjectDeleted = 3;   // gelöscht: delivered for editing, deleted in the field
+
+// Change markers in TA_LIST (CHANGED).
+constexpr const char* cActionIgnored = "IGNORED";
+constexpr const char* cActionUpdated = "UPDATE";
+constexpr const char* cActionNew = "NEW";
+constexpr const char* cActionDeleted = "DELETE";
+
+// The word of a status in messages: lesend, schreibend, neu, gelöscht, else Unbekannt.
+std::string StatusWord(int32_t status);
+
+// One TA_LIST row.
+struct TObjectMetadata {
+  int32_t TID = -1;
+  int32_t KartixID = -1;
+  int32_t Vorgangsnummer = -1;
+  int32_t Schreibend = -1;
+  std::string Kennung;
+  std::string Changed;
+  std::string Originalkennung;
+};
+
+// One TA_ID row.
+struct TTransactionMetadata {
+  int32_t ID = -1;
+  std::string Name;
+  std::string Owner;
+};
+
+// A transaction as the choice lists show it: "TID - NAME", with its TID.
+struct TTransactionEntry {
+  std::string text;
+  int32_t TID = -1;
+};
+
+class TTransactionTables {
+ public:
+  // projectDir ends with a separator (as MyGetProjectDir gives it).
+  explicit TTransactionTables(std::string projectDir, bool uniqueFreeKennungen = false);
+  // The tables of the project the host has open, with this edition's rules.
+  static TTransactionTables ofProject();
+
+  const std::string& projectDir() const { return dir_; }
+  // The file of a table (name without extension); an existing file whose
+  // name differs only in case is found.
+  std::string filePath(const std::string& tableName) const;
+  bool TransactionIDTableExists() const;
+  bool TransactionListExists() const;
+  bool KennungListExists() const;
+
+  // ---- creation: nothing happens when the file exists
+  void CreateTransactionIDTable();
+  void CreateTransactionList(const std::string& tableName = cTransActionListName);
+  void CreateKennungList();
+
+  // ---- TA_ID
+  std::vector<TTransactionMetadata> GetTransactions() const;
+  std::vector<TTransactionEntry> GetTransactionNames() const;
+  int32_t CountTransactions() const;  // -1 when the count cannot be read
+
+  // ---- TA_LIST, reading (the first row in file order counts)
+  bool IsKennungInTransactionList(const std::string& kennung) const;
+  bool IsOriginalKennungInList(const std::string& kennung) const;
+  int32_t GetObjectStatus(const std::string& kennung) const;  // -1 none
+  int32_t GetTIDOfObject(const std::string& kennung) const;   // -1 none
+  std::string GetChangedOfKennung(const std::string& kennung) const;
+  std::string GetOriginalKennung(const std::string& kennung) const;
+  // Fills m from the row of the identifier (m.Kennung := kennung); m is left
+  // unchanged when there is no row.
+  void ReadObjectMetadata(const std::string& kennung, TObjectMetadata& m) const;
+  // Rows of that status, of that transaction when tid >= 0.
+  std::vector<TObjectMetadata> GetObjectsByStatus(int32_t status, int32_t tid) const;
+  // Rows of status 1 marked UPDATE, of that transaction when tid >= 0.
+  std::vector<TObjectMetadata> GetUpdatedObjects(int32_t tid) const;
+  int32_t CountObjectsByStatus(int32_t status, int32_t tid) const;  // 0 when unreadable
+  int32_t CountUpdatedObjects(int32_t tid) const;
+
+  // ---- TA_LIST, writing
+  // Updates the rows of m.Kennung when the back office knows that identifier
+  // (a row with KENNUNGO = m.Kennung), otherwise inserts a row with KENNUNG
+  // and KENNUNGO both m.Kennung.
+  void WriteObjectMetadata(const TObjectMetadata& m);
+  void DeleteObjectEntry(const std::string& kennung);
+  // Sets status and marker of the rows of the identifier.
+  void SetObjectState(const std::string& kennung, int32_t status, const std::string& marker);
+  void SetChangedValue(const std::string& kennung, const std::string& marker);
+  // Marks "IGNORED" rows of the identifier "UPDATE"; other markers stay.
+  void MarkChanged(const std::string& kennung);
+  // The rows of oldKennung get newKennung; rows of status 1 are marked UPDATE.
+  void UpdateKennungInTransactionList(const std::string& oldKennung, const std::string& newKennung);
+
+  // ---- TA_KL
+  std::vector<std::string> GetKennungenOfTransaction(int32_t tid) const;
+  bool KennungListIsEmpty() const;
+  // Inserts (tid, kennung) when tid > 0.
+  void SetFreeKennung(int32_t tid, const std::string& kennung);
+  void DeleteFreeKennung(const std::string& kennung);
+
+ private:
+  // The table, or nullopt when its file does not exist.
+  std::optional<dbase::Table> open(const std::string& tableName, dbase::Access access) const;
+  void create(const std::string& tableName, std::vector<dbase::Field> fields);
+  std::optional<TObjectMetadata> firstListRow(const char* field, const std::string& kennung) const;
+
+  std::string dir_;
+  bool uniqueFreeKennungen_;
+};
+
+// Shows the error text of a failed statement (default cursor first).
+void ReportStatementFailure(const std::string& text);
+
+}  // namespace kx::editledger
