@@ -10,6 +10,8 @@ constexpr int32_t kClassPflanze = 7660160;
 class Coordinates : public TransactionHost {
  protected:
   bool withTransactions() const override { return false; }
+  // FieldKit's and ShapeRefresh's bindings would write the same attributes.
+  bool withSampleBindings() const override { return false; }
   std::vector<std::string> extraBindings() const override {
     auto b = TransactionHost::extraBindings();
     b.push_back("AfterPaste = EditLedger.dll AfterPasteData");

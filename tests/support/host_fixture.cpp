@@ -29,6 +29,7 @@ void HostFixture::SetUp() {
   dir_ = makeTempDir("kxtest");
   const std::string projectDir = dir_ + "/Projekt";
   host::buildProject(projectDir, withSampleObjects());
+  if (!withSampleBindings()) fs::remove_all(projectDir + "/Verfahren/KXEvents.d");
   std::ofstream bindings(projectDir + "/Verfahren/" + host::kEventBindingFile, std::ios::app);
   for (const auto& line : extraBindings()) bindings << line << "\n";
   bindings.close();

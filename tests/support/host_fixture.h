@@ -21,6 +21,9 @@ class HostFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   virtual bool withSampleObjects() const { return true; }
+  // Whether the bindings the sample brings for its plug-ins (KXEvents.d) stay;
+  // a test of one plug-in's event may want that plug-in alone.
+  virtual bool withSampleBindings() const { return true; }
   // Lines appended to KXEvents.cfg before the project is opened.
   virtual std::vector<std::string> extraBindings() const { return {}; }
 
