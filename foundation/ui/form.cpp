@@ -120,6 +120,20 @@ void Control::setMemoText(const std::string& value) {
   }
 }
 
+namespace {
+
+// The first n characters of a UTF-8 text (a character is never cut in half).
+std::string firstCharacters(const std::string& text, int n) {
+  size_t pos = 0;
+  for (int count = 0; pos < text.size() && count < n; ++count) {
+    ++pos;
+    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+  }
+  return text.substr(0, pos);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- Form
 
 Form::Form(std::string cls, std::string cap) : className(std::move(cls)), caption(std::move(cap)) {}
@@ -181,9 +195,7 @@ void Form::setText(const std::string& name, const std::string& value) {
   if (c.kind() == ControlKind::Memo)
     c.setMemoText(value);
   else
-    c.text = c.maxLength > 0 && static_cast<int>(value.size()) > c.maxLength
-                 ? value.substr(0, static_cast<size_t>(c.maxLength))
-                 : value;
+    c.text = c.maxLength > 0 ? firstCharacters(value, c.maxLength) : value;
   if (c.onChange) c.onChange();
 }
 

@@ -79,3 +79,13 @@ TEST(Form, MissingControlIsAnError) {
   EXPECT_THROW(f.click("nope"), std::out_of_range);
   EXPECT_EQ(f.find("nope"), nullptr);
 }
+
+TEST(Form, MaximumLengthCountsCharactersNotBytes) {
+  TwoButtonForm f;
+  Control& e = f.add(ControlKind::Edit, "EditAG");
+  e.maxLength = 2;
+  f.setText("EditAG", "ÄÖÜ");
+  EXPECT_EQ(e.text, "ÄÖ");
+  f.setText("EditAG", "A");
+  EXPECT_EQ(e.text, "A");
+}
