@@ -599,17 +599,21 @@ std::vector<Row> Table::rows(bool includeDeleted) const {
   return out;
 }
 
+Row Table::rowOf(const char* record, uint32_t recno) const {
+  Row row;
+  row.table_ = this;
+  row.recno_ = recno;
+  row.raw_.assign(record, impl_->recordLen);
+  return row;
+}
+
 std::optional<Row> Table::findFirst(const FieldValues& where) const {
   impl_->refresh();
   const auto conditions = impl_->compile(where);
   std::optional<Row> found;
   impl_->scanRaw(0, [&](const char* rec, uint32_t recno) {
     if (!impl_->matches(rec, conditions)) return true;
-    Row row;
-    row.table_ = this;
-    row.recno_ = recno;
-    row.raw_.assign(rec, impl_->recordLen);
-    found = std::move(row);
+    found = rowOf(rec, recno);
     return false;
   });
   return found;
@@ -620,13 +624,7 @@ std::vector<Row> Table::findAll(const FieldValues& where) const {
   const auto conditions = impl_->compile(where);
   std::vector<Row> out;
   impl_->scanRaw(0, [&](const char* rec, uint32_t recno) {
-    if (impl_->matches(rec, conditions)) {
-      Row row;
-      row.table_ = this;
-      row.recno_ = recno;
-      row.raw_.assign(rec, impl_->recordLen);
-      out.push_back(std::move(row));
-    }
+    if (impl_->matches(rec, conditions)) out.push_back(rowOf(rec, recno));
     return true;
   });
   return out;

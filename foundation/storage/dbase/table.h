@@ -191,6 +191,8 @@ class Table {
  private:
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);
+  // A row of this table holding a copy of the record's bytes.
+  Row rowOf(const char* record, uint32_t recno) const;
   std::unique_ptr<Impl> impl_;
   friend class Row;
 };
