@@ -56,24 +56,24 @@ char32_t decodeUtf8Impl(std::string_view text, size_t& i) {
     c = b0 & 0x07;
   } else {
     ++i;
-    return 0xFFFFFFFF;
+    return kInvalidCodePoint;
   }
   if (i + len > text.size()) {
     ++i;
-    return 0xFFFFFFFF;
+    return kInvalidCodePoint;
   }
   for (int k = 1; k < len; ++k) {
     const auto b = static_cast<unsigned char>(text[i + k]);
     if ((b & 0xC0) != 0x80) {
       ++i;
-      return 0xFFFFFFFF;
+      return kInvalidCodePoint;
     }
     c = (c << 6) | (b & 0x3F);
   }
   const bool overlong = (len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
   if (overlong || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
     ++i;
-    return 0xFFFFFFFF;
+    return kInvalidCodePoint;
   }
   i += len;
   return c;
@@ -140,7 +140,7 @@ std::string fromUtf8(std::string_view utf8, CodePage cp, char replacement) {
   for (size_t i = 0; i < utf8.size();) {
     const size_t start = i;
     const char32_t c = decodeUtf8Impl(utf8, i);
-    if (c == 0xFFFFFFFF) {
+    if (c == kInvalidCodePoint) {
       // Not UTF-8: keep the byte as it is, it is most likely already 8-bit text.
       out += utf8[start];
     } else if (c < 0x80) {
@@ -160,7 +160,7 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     const size_t start = i;
     char32_t c = decodeUtf8Impl(utf8, i);
-    if (c == 0xFFFFFFFF) {
+    if (c == kInvalidCodePoint) {
       // Not UTF-8: take the byte as Windows-1252.
       const auto b = static_cast<unsigned char>(utf8[start]);
       c = b < 0x80 ? b : kWindows1252[b - 0x80];

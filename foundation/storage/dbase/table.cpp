@@ -607,12 +607,18 @@ Row Table::rowOf(const char* record, uint32_t recno) const {
   return row;
 }
 
-std::optional<Row> Table::findFirst(const FieldValues& where) const {
+void Table::scanMatching(const FieldValues& where,
+                         const std::function<bool(const char*, uint32_t)>& fn) const {
   impl_->refresh();
   const auto conditions = impl_->compile(where);
-  std::optional<Row> found;
   impl_->scanRaw(0, [&](const char* rec, uint32_t recno) {
-    if (!impl_->matches(rec, conditions)) return true;
+    return !impl_->matches(rec, conditions) || fn(rec, recno);
+  });
+}
+
+std::optional<Row> Table::findFirst(const FieldValues& where) const {
+  std::optional<Row> found;
+  scanMatching(where, [&](const char* rec, uint32_t recno) {
     found = rowOf(rec, recno);
     return false;
   });
@@ -620,22 +626,18 @@ std::optional<Row> Table::findFirst(const FieldValues& where) const {
 }
 
 std::vector<Row> Table::findAll(const FieldValues& where) const {
-  impl_->refresh();
-  const auto conditions = impl_->compile(where);
   std::vector<Row> out;
-  impl_->scanRaw(0, [&](const char* rec, uint32_t recno) {
-    if (impl_->matches(rec, conditions)) out.push_back(rowOf(rec, recno));
+  scanMatching(where, [&](const char* rec, uint32_t recno) {
+    out.push_back(rowOf(rec, recno));
     return true;
   });
   return out;
 }
 
 size_t Table::count(const FieldValues& where) const {
-  impl_->refresh();
-  const auto conditions = impl_->compile(where);
   size_t n = 0;
-  impl_->scanRaw(0, [&](const char* rec, uint32_t) {
-    if (impl_->matches(rec, conditions)) ++n;
+  scanMatching(where, [&](const char*, uint32_t) {
+    ++n;
     return true;
   });
   return n;

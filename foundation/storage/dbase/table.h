@@ -193,6 +193,8 @@ class Table {
   explicit Table(std::unique_ptr<Impl> impl);
   // A row of this table holding a copy of the record's bytes.
   Row rowOf(const char* record, uint32_t recno) const;
+  // Calls fn for each live record matching where, in file order; fn returns false to stop.
+  void scanMatching(const FieldValues& where, const std::function<bool(const char*, uint32_t)>& fn) const;
   std::unique_ptr<Impl> impl_;
   friend class Row;
 };
