@@ -43,7 +43,7 @@ class HostBuffer {
 template <class Read>
 std::optional<std::string> readGrowing(int32_t capacity, Read&& read, bool failureMayMeanTooSmall = false,
                                        int32_t limit = kHostBufferLimit) {
-  for (int64_t cap = capacity;; cap *= 4) {
+  for (int64_t cap = capacity > 0 ? capacity : 1;; cap *= 4) {
     if (cap > limit) return std::nullopt;
     HostBuffer buffer(static_cast<int32_t>(cap));
     if (!read(buffer)) {
