@@ -57,10 +57,9 @@ bool DispatchProc(int number, KxArg first, KxArg second, KxArg third) {
 using kx::KxArg;
 using kx::dispatch::DispatchProc;
 
-#define KX_DISPATCH_EXPORT(n)                                                           \
-  KX_EXPORT Dispatch##n(KxArg first, KxArg second, KxArg third) {                     \
-    return kx::exportShell("Dispatch" #n, kx::kTrue,                                   \
-                           [&] { return DispatchProc(n, first, second, third); });    \
+#define KX_DISPATCH_EXPORT(n)                                                          \
+  KX_EXPORT Dispatch##n(KxArg first, KxArg second, KxArg third) {                      \
+    return KX_SHELL(kx::kTrue, [&] { return DispatchProc(n, first, second, third); }); \
   }
 
 KX_DISPATCH_EXPORT(1)

@@ -16,7 +16,7 @@ using kx::KxArg;
 
 // Class id, TGetNewKennung*, geometry type.
 KX_EXPORT BeforeCreateObject(KxArg classId, KxArg record, KxArg) {
-  return kx::exportShell("BeforeCreateObject", kx::kTrue, [&] {
+  return KX_SHELL(kx::kTrue, [&] {
     auto* r = kx::asPointer<TGetNewKennung>(record);
     if (!r) return true;
     return el::BeforeCreateObjectProc(kx::asInt32(classId), *r);
@@ -25,30 +25,29 @@ KX_EXPORT BeforeCreateObject(KxArg classId, KxArg record, KxArg) {
 
 // Command, id of the new object, wParam.
 KX_EXPORT InsertInTransActionList(KxArg, KxArg id, KxArg) {
-  return kx::exportShell("InsertInTransActionList", kx::kTrue, [&] {
+  return KX_SHELL(kx::kTrue, [&] {
     if (el::TakeTemporaryObject(kx::asInt32(id))) return true;
     return el::InsertInTransActionListProc(kx::asInt32(id));
   });
 }
 
 KX_EXPORT DeleteFromTransActionList(KxArg id, KxArg, KxArg) {
-  return kx::exportShell("DeleteFromTransActionList", kx::kTrue,
-                         [&] { el::DeleteFromTransActionListProc(kx::asInt32(id)); });
+  return KX_SHELL(kx::kTrue, [&] { el::DeleteFromTransActionListProc(kx::asInt32(id)); });
 }
 
 KX_EXPORT AssignToTransaction(KxArg, KxArg, KxArg) {
-  return kx::exportShell("AssignToTransaction", kx::kTrue, [] { el::AssignToTransactionProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::AssignToTransactionProc(); });
 }
 
 // TKXObjectData* of one object of the iteration.
 KX_EXPORT CreateListToAssign(KxArg data, KxArg, KxArg) {
-  return kx::exportShell("CreateListToAssign", kx::kTrue, [&] {
+  return KX_SHELL(kx::kTrue, [&] {
     if (auto* d = kx::asPointer<TKXObjectData>(data)) el::CreateListToAssignProc(*d);
   });
 }
 
 KX_EXPORT AfterKARTIXCommand(KxArg command, KxArg lParam, KxArg wParam) {
-  return kx::exportShell("AfterKARTIXCommand", kx::kTrue, [&] {
+  return KX_SHELL(kx::kTrue, [&] {
     el::AfterKARTIXCommandProc(kx::asInt32(command), kx::asInt32(lParam), kx::low16(wParam));
   });
 }
@@ -57,38 +56,37 @@ KX_EXPORT AfterKARTIXCommand(KxArg command, KxArg lParam, KxArg wParam) {
 
 // –, id, –.
 KX_EXPORT CheckStatus(KxArg, KxArg id, KxArg) {
-  return kx::exportShell("CheckStatus", kx::kTrue, [&] { return el::CheckStatusProc(kx::asInt32(id)); });
+  return KX_SHELL(kx::kTrue, [&] { return el::CheckStatusProc(kx::asInt32(id)); });
 }
 
 KX_EXPORT BeforeChangeKennung(KxArg id, KxArg, KxArg) {
-  return kx::exportShell("BeforeChangeKennung", kx::kTrue, [&] { el::BeforeChangeKennungProc(kx::asInt32(id)); });
+  return KX_SHELL(kx::kTrue, [&] { el::BeforeChangeKennungProc(kx::asInt32(id)); });
 }
 
 KX_EXPORT AfterChangeKennung(KxArg id, KxArg, KxArg) {
-  return kx::exportShell("AfterChangeKennung", kx::kTrue, [&] { el::AfterChangeKennungProc(kx::asInt32(id)); });
+  return KX_SHELL(kx::kTrue, [&] { el::AfterChangeKennungProc(kx::asInt32(id)); });
 }
 
 KX_EXPORT UpdateKennungPreCorrection(KxArg id, KxArg, KxArg) {
-  return kx::exportShell("UpdateKennungPreCorrection", kx::kTrue,
-                         [&] { return el::UpdateKennungPreCorrectionProc(kx::asInt32(id)); });
+  return KX_SHELL(kx::kTrue, [&] { return el::UpdateKennungPreCorrectionProc(kx::asInt32(id)); });
 }
 
 KX_EXPORT SwitchKennung(KxArg, KxArg, KxArg) {
-  return kx::exportShell("SwitchKennung", kx::kTrue, [] { el::SwitchKennungProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::SwitchKennungProc(); });
 }
 
 // Id, class id, –.
 KX_EXPORT GeometryChanged(KxArg id, KxArg, KxArg) {
-  return kx::exportShell("GeometryChanged", kx::kTrue, [&] { el::GeometryChangedProc(kx::asInt32(id)); });
+  return KX_SHELL(kx::kTrue, [&] { el::GeometryChangedProc(kx::asInt32(id)); });
 }
 
 KX_EXPORT AfterEditObject(KxArg, KxArg, KxArg) {
-  return kx::exportShell("AfterEditObject", kx::kTrue, [] { el::AfterEditObjectProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::AfterEditObjectProc(); });
 }
 
 // –, table name, event code.
 KX_EXPORT OnTablePost(KxArg, KxArg table, KxArg code) {
-  return kx::exportShell("OnTablePost", kx::kTrue, [&] {
+  return KX_SHELL(kx::kTrue, [&] {
     el::OnTablePostProc(kx::argText(table, el::thisEdition().argText), kx::low16(code));
   });
 }
@@ -96,31 +94,31 @@ KX_EXPORT OnTablePost(KxArg, KxArg table, KxArg code) {
 // ---- status
 
 KX_EXPORT ShowObjStatus(KxArg, KxArg, KxArg) {
-  return kx::exportShell("ShowObjStatus", kx::kTrue, [] { el::ShowObjStatusProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::ShowObjStatusProc(); });
 }
 
 KX_EXPORT SelectByStatus(KxArg, KxArg, KxArg) {
-  return kx::exportShell("SelectByStatus", kx::kTrue, [] { el::SelectByStatusProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::SelectByStatusProc(); });
 }
 
 // ---- coordinates, area and the plant status
 
 KX_EXPORT SetETRS89(KxArg, KxArg, KxArg) {
-  return kx::exportShell("SetETRS89", kx::kTrue, [] { el::SetETRS89Proc(); });
+  return KX_SHELL(kx::kTrue, [] { el::SetETRS89Proc(); });
 }
 
 KX_EXPORT SetGaussKrueger(KxArg, KxArg, KxArg) {
-  return kx::exportShell("SetGaussKrueger", kx::kTrue, [] { el::SetGaussKruegerProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::SetGaussKruegerProc(); });
 }
 
 KX_EXPORT AfterPasteData(KxArg, KxArg, KxArg) {
-  return kx::exportShell("AfterPasteData", kx::kTrue, [] { el::AfterPasteDataProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::AfterPasteDataProc(); });
 }
 
 // Current value, buffer for the new value, its capacity. The edited value is
 // copied first, so that it is kept whatever happens after.
 KX_EXPORT DeletePflanzenStatus(KxArg value, KxArg buffer, KxArg capacity) {
-  return kx::exportShell("DeletePflanzenStatus", kx::kTrue, [&] {
+  return KX_SHELL(kx::kTrue, [&] {
     const kx::ArgText encoding = el::thisEdition().argText;
     kx::writeArgText(buffer, capacity, kx::argText(value, encoding), encoding);
     el::DeletePflanzenStatusProc();
@@ -130,17 +128,17 @@ KX_EXPORT DeletePflanzenStatus(KxArg value, KxArg buffer, KxArg capacity) {
 // ---- project
 
 KX_EXPORT BeforeLoadProject(KxArg, KxArg, KxArg) {
-  return kx::exportShell("BeforeLoadProject", kx::kTrue, [] { el::BeforeLoadProjectProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::BeforeLoadProjectProc(); });
 }
 
 KX_EXPORT AfterLoadProject(KxArg, KxArg, KxArg) {
-  return kx::exportShell("AfterLoadProject", kx::kTrue, [] { el::AfterLoadProjectProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::AfterLoadProjectProc(); });
 }
 
 KX_EXPORT BeforeCloseProject(KxArg, KxArg, KxArg) {
-  return kx::exportShell("BeforeCloseProject", kx::kTrue, [] { el::BeforeCloseProjectProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::BeforeCloseProjectProc(); });
 }
 
 KX_EXPORT AfterCloseProject(KxArg, KxArg, KxArg) {
-  return kx::exportShell("AfterCloseProject", kx::kTrue, [] { el::AfterCloseProjectProc(); });
+  return KX_SHELL(kx::kTrue, [] { el::AfterCloseProjectProc(); });
 }

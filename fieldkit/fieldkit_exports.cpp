@@ -12,7 +12,7 @@ kx::BusyFlag g_busy;
 
 // Class id, object id, geometry type (low 16 bits).
 KX_EXPORT AfterCreateObject(kx::KxArg classId, kx::KxArg objectId, kx::KxArg geoType) {
-  return kx::exportShell("AfterCreateObject", g_busy, kx::kTrue, [&] {
+  return KX_SHELL(g_busy, kx::kTrue, [&] {
     kx::fieldkit::AfterCreateObjectProc(kx::asInt32(classId), kx::asInt32(objectId),
                                         kx::low16(geoType));
   });
@@ -20,16 +20,13 @@ KX_EXPORT AfterCreateObject(kx::KxArg classId, kx::KxArg objectId, kx::KxArg geo
 
 // Object id.
 KX_EXPORT OnChangeGeometry(kx::KxArg objectId, kx::KxArg, kx::KxArg) {
-  return kx::exportShell("OnChangeGeometry", g_busy, kx::kTrue,
-                         [&] { kx::fieldkit::OnChangeGeometryProc(kx::asInt32(objectId)); });
+  return KX_SHELL(g_busy, kx::kTrue, [&] { kx::fieldkit::OnChangeGeometryProc(kx::asInt32(objectId)); });
 }
 
 KX_EXPORT SelectObjectsByReference(kx::KxArg, kx::KxArg, kx::KxArg) {
-  return kx::exportShell("SelectObjectsByReference", g_busy, kx::kTrue,
-                         [] { kx::fieldkit::SelectObjectsByReferenceProc(); });
+  return KX_SHELL(g_busy, kx::kTrue, [] { kx::fieldkit::SelectObjectsByReferenceProc(); });
 }
 
 KX_EXPORT ShowDocument(kx::KxArg, kx::KxArg, kx::KxArg) {
-  return kx::exportShell("ShowDocument", g_busy, kx::kTrue,
-                         [] { kx::fieldkit::ShowDocumentProc(); });
+  return KX_SHELL(g_busy, kx::kTrue, [] { kx::fieldkit::ShowDocumentProc(); });
 }

@@ -1,16 +1,15 @@
 #include "fieldkit/frm_show_text.h"
 
 #include "foundation/helpers/helpers.h"
+#include "foundation/hostapi/lifetime.h"
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/fs.h"
 
 namespace kx::fieldkit {
 namespace {
 
-std::unique_ptr<TfrmShowText>& instance() {
-  static std::unique_ptr<TfrmShowText> form;
-  return form;
-}
+// The viewer lives until the library is unloaded.
+LibraryState<TfrmShowText> g_instance;
 
 // Lines of a text; CR LF, LF and CR each end a line.
 std::vector<std::string> splitLines(const std::string& text) {
@@ -32,13 +31,9 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-TfrmShowText& TfrmShowText::getInstance() {
-  auto& form = instance();
-  if (!form) form = std::make_unique<TfrmShowText>();
-  return *form;
-}
+TfrmShowText& TfrmShowText::getInstance() { return g_instance.get(); }
 
-void TfrmShowText::releaseInstance() { instance().reset(); }
+void TfrmShowText::releaseInstance() { g_instance.release(); }
 
 TfrmShowText::TfrmShowText() : ui::Form("TfrmShowText", "") {
   stayOnTop = true;

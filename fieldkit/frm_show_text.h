@@ -2,7 +2,6 @@
 // TfrmShowText: the small non-modal viewer window of a text document. One
 // instance per library load; its outer position and size are kept in the
 // user's registry (key VELANO, subkey ShowDocument).
-#include <memory>
 #include <string>
 
 #include "foundation/ui/form.h"
@@ -13,7 +12,7 @@ class TfrmShowText : public ui::Form {
  public:
   // The single instance, created on first use.
   static TfrmShowText& getInstance();
-  // Destroys the instance (when the library unloads); closes it first.
+  // Destroys the instance; runs by itself when the library is unloaded.
   static void releaseInstance();
 
   TfrmShowText();

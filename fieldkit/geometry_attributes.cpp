@@ -1,7 +1,7 @@
 #include "fieldkit/geometry_attributes.h"
 
-#include "fieldkit/fieldkit_host.h"
 #include "fieldkit/linfos.h"
+#include "foundation/helpers/host_objects.h"
 #include "foundation/hostapi/kxapi.h"
 #include "foundation/platform/text.h"
 

@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "fieldkit/fieldkit_host.h"
 #include "fieldkit/gml_partcount.h"
 #include "foundation/helpers/helpers.h"
 #include "foundation/helpers/realformat.h"
-#include "foundation/ui/backend.h"
+#include "foundation/hostapi/guards.h"
 
 namespace kx::fieldkit {
 
@@ -19,10 +18,9 @@ int32_t CountPolygonParts(int32_t objectId) {
   if (!gml) return -1;
   const GmlPartCount parts = CountPolygonPartsInGml(*gml);
   if (!parts.error.empty()) {
-    ui::backend().setCursor(ui::Cursor::Default);
-    ui::showError("Die Geometrie des Objekts " + std::to_string(objectId) +
-                  " ist kein gültiges GML (" + parts.error +
-                  "). Die Anzahl der Teilflächen (FLANZ) wird nicht geschrieben.");
+    showErrorBox("Die Geometrie des Objekts " + std::to_string(objectId) +
+                 " ist kein gültiges GML (" + parts.error +
+                 "). Die Anzahl der Teilflächen (FLANZ) wird nicht geschrieben.");
   }
   return parts.count;
 }

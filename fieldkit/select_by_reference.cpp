@@ -1,7 +1,7 @@
 #include "fieldkit/select_by_reference.h"
 
-#include "fieldkit/fieldkit_host.h"
 #include "fieldkit/linfos.h"
+#include "foundation/helpers/host_objects.h"
 #include "foundation/hostapi/kxapi.h"
 #include "foundation/intlist/integerlist.h"
 #include "foundation/ui/backend.h"

@@ -27,6 +27,5 @@ void DoShapeRefreshProc(int32_t objectId) {
 
 // Object id.
 KX_EXPORT DoShapeRefresh(kx::KxArg objectId, kx::KxArg, kx::KxArg) {
-  return kx::exportShell("DoShapeRefresh", kx::fieldkit::g_busy, kx::kTrue,
-                         [&] { kx::fieldkit::DoShapeRefreshProc(kx::asInt32(objectId)); });
+  return KX_SHELL(kx::fieldkit::g_busy, kx::kTrue, [&] { kx::fieldkit::DoShapeRefreshProc(kx::asInt32(objectId)); });
 }

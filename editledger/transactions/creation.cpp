@@ -7,9 +7,10 @@
 #include "editledger/transactions/identifiers.h"
 #include "editledger/transactions/module_state.h"
 #include "editledger/transactions/transaction_tables.h"
-#include "foundation/helpers/host_values.h"
+#include "foundation/helpers/host_objects.h"
 #include "foundation/helpers/settings_access.h"
 #include "foundation/hostapi/kxapi.h"
+#include "foundation/hostapi/scoped_flag.h"
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/text.h"
 #include "foundation/ui/backend.h"
@@ -17,8 +18,6 @@
 namespace kx::editledger {
 
 namespace {
-
-std::string kennungOfId(int32_t id) { return MyGetKennungOfID(id, thisEdition().kennungBufferSize); }
 
 // The row of an object new in a transaction: status 2, "NEW", no process number.
 TObjectMetadata NewObjectRow(int32_t tid, int32_t id, const std::string& kennung) {
@@ -157,7 +156,7 @@ bool InsertInTransActionListProc(int32_t id) {
   TModuleState& s = moduleState();
   TTransactionTables tables = TTransactionTables::ofProject();
   if (!tables.TransactionListExists() || s.TargetTID < 0) return false;
-  const std::string kennung = kennungOfId(id);
+  const std::string kennung = KennungOfId(id);
   TObjectMetadata m = NewObjectRow(s.TargetTID, id, kennung);
   if (tables.IsOriginalKennungInList(kennung)) {
     // A delivered object deleted in the field comes back under its identifier.
@@ -177,7 +176,7 @@ void DeleteFromTransActionListProc(int32_t id) {
   TTransactionTables tables = TTransactionTables::ofProject();
   if (!tables.TransactionListExists()) return;
   if (edition.deletionHonoursImport && moduleState().blnImportActive) return;
-  const std::string kennung = kennungOfId(id);
+  const std::string kennung = KennungOfId(id);
   // Known to the back office under this identifier, or switched to it in the field.
   const bool known = tables.IsOriginalKennungInList(kennung);
   if (!known && !tables.IsKennungInTransactionList(kennung)) return;
@@ -214,7 +213,7 @@ void AssignToTransactionProc() {
   struct ListEnd {
     ~ListEnd() { moduleState().ListToAssign.reset(); }
   } listEnd;
-  kxIterateObjects(0, cp::ansi(thisEdition().libraryFile).c_str(), "CreateListToAssign");
+  MyIterateObjects(false, thisEdition().libraryFile, "CreateListToAssign");
   // The list is copied: assigning raises host events that must not change it.
   const std::vector<std::string> kennungen = *s.ListToAssign;
   for (const auto& k : kennungen)
@@ -233,7 +232,7 @@ bool AssignObject(const std::string& kennung) {
   TModuleState& s = moduleState();
   const Edition& edition = thisEdition();
   TTransactionTables tables = TTransactionTables::ofProject();
-  const int32_t id = kxGetIDFromKennung(cp::ansi(kennung).c_str());
+  const int32_t id = MyGetIDFromKennung(kennung);
   kxSetActiveObject(id);
   std::string newKennung = kennung;
   if (edition.assignmentChoosesKennung && tables.GetTIDOfObject(kennung) != s.TargetTID &&
@@ -259,8 +258,8 @@ bool AssignObject(const std::string& kennung) {
       tables.DeleteObjectEntry(kennung);
       tables.SetFreeKennung(old.TID, kennung);
     }
-    FlagGuard internal(s.blnChangingKennungInternal);
-    kxSetKennung(id, cp::ansi(newKennung).c_str());
+    ScopedFlag internal(s.blnChangingKennungInternal);
+    MySetKennung(id, newKennung);
   }
   return true;
 }

@@ -1,24 +1,17 @@
 #include "editledger/transactions/edit_guards.h"
 
-#include "editledger/transactions/edition.h"
 #include "editledger/transactions/identifiers.h"
 #include "editledger/transactions/module_state.h"
 #include "editledger/transactions/transaction_tables.h"
-#include "foundation/helpers/host_values.h"
+#include "foundation/helpers/host_objects.h"
 #include "foundation/hostapi/kxapi.h"
-#include "foundation/platform/codepage.h"
+#include "foundation/hostapi/scoped_flag.h"
 #include "foundation/ui/backend.h"
 
 namespace kx::editledger {
 
-namespace {
-
-std::string kennungOfId(int32_t id) { return MyGetKennungOfID(id, thisEdition().kennungBufferSize); }
-
-}  // namespace
-
 bool CheckStatusProc(int32_t id) {
-  if (TTransactionTables::ofProject().GetObjectStatus(kennungOfId(id)) != cObjectReadOnly) return true;
+  if (TTransactionTables::ofProject().GetObjectStatus(KennungOfId(id)) != cObjectReadOnly) return true;
   ui::showWarning("Das Objekt ist lesend gesperrt. Seine Geometrie darf nicht verändert werden!");
   return false;
 }
@@ -34,7 +27,7 @@ void BeforeChangeKennungProc(int32_t id) {
   TModuleState& s = moduleState();
   if (s.blnChangingKennungInternal) return;
   s.blnDoNotSetChangeFlag = true;
-  s.strOldKennung = kennungOfId(id);
+  s.strOldKennung = KennungOfId(id);
 }
 
 void AfterChangeKennungProc(int32_t id) {
@@ -45,12 +38,12 @@ void AfterChangeKennungProc(int32_t id) {
   // transaction was switched to.
   if (tables.TransactionListExists() &&
       (tables.IsOriginalKennungInList(s.strOldKennung) || tables.IsKennungInTransactionList(s.strOldKennung)) &&
-      kennungOfId(id) != s.strOldKennung) {
+      KennungOfId(id) != s.strOldKennung) {
     ui::showWarning("Das Objekt " + s.strOldKennung + " ist bereits einer Transaktion zugewiesen. " +
                     "Seine Kennung darf daher nicht geändert werden.");
     const std::string old = s.strOldKennung;
-    FlagGuard internal(s.blnChangingKennungInternal);
-    kxSetKennung(id, cp::ansi(old).c_str());
+    ScopedFlag internal(s.blnChangingKennungInternal);
+    MySetKennung(id, old);
   }
   s.blnDoNotSetChangeFlag = false;
 }
@@ -83,7 +76,7 @@ void SwitchKennungProc() {
     return;
   }
   TTransactionTables tables = TTransactionTables::ofProject();
-  const std::string kennung = kennungOfId(id);
+  const std::string kennung = KennungOfId(id);
   const int32_t tid = tables.GetTIDOfObject(kennung);
   if (tid < 0) {
     wait.restore();
@@ -101,8 +94,8 @@ void SwitchKennungProc() {
   if (newKennung.empty() || newKennung == cKennungStop) return;
   ui::WaitCursor working;
   {
-    FlagGuard internal(s.blnChangingKennungInternal);
-    kxSetKennung(id, cp::ansi(newKennung).c_str());
+    ScopedFlag internal(s.blnChangingKennungInternal);
+    MySetKennung(id, newKennung);
   }
   tables.UpdateKennungInTransactionList(kennung, newKennung);
   tables.SetFreeKennung(tid, kennung);
@@ -117,7 +110,7 @@ void SwitchKennungProc() {
 void SetChangedFlag() {
   TTransactionTables tables = TTransactionTables::ofProject();
   if (!tables.TransactionListExists()) return;
-  tables.MarkChanged(kennungOfId(kxGetActiveGeoObject()));
+  tables.MarkChanged(KennungOfId(kxGetActiveGeoObject()));
 }
 
 void GeometryChangedProc(int32_t id) {

@@ -2,6 +2,7 @@
 
 #include "editledger/transactions/identifiers.h"
 #include "editledger/transactions/module_state.h"
+#include "foundation/helpers/host_objects.h"
 #include "foundation/helpers/settings_access.h"
 #include "foundation/helpers/text_values.h"
 #include "foundation/hostapi/kxapi.h"
@@ -209,7 +210,7 @@ void TFormGetKennungBB::CalcKennung() {
   std::string candidate;
   for (int n = 1; n <= 9999; ++n) {
     candidate = base + PadToLength(std::to_string(n), 4, '0');
-    if (!kxKennungExists(cp::ansi(candidate).c_str())) break;
+    if (!MyKennungExists(candidate)) break;
   }
   control("EditKennung").text = candidate;
 }
@@ -228,7 +229,7 @@ void TFormGetKennungBB::WeiterClick() {
     if (CheckInputs()) CalcKennung();
     return;
   }
-  if (kxKennungExists(cp::ansi(typed).c_str())) {
+  if (MyKennungExists(typed)) {
     ui::showError("Die Kennung existiert bereits im Projekt!");
     return;
   }

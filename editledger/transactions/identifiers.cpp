@@ -21,6 +21,8 @@
 
 namespace kx::editledger {
 
+std::string KennungOfId(int32_t id) { return MyGetKennungOfID(id, thisEdition().kennungBufferSize); }
+
 std::string GetBundesland() { return ReadStringFromApplicatIni("Config", "Bundesland", "NRW"); }
 
 int32_t GetNSGPrefixFilter() { return ReadIntFromApplicatIni("VELANO", "NSGPrefixFilter", 0); }
@@ -29,14 +31,11 @@ std::string GetOKLShortName(int32_t classId) {
   if (thisEdition().classicKennungRules) return MyGetObjectClassName(classId);
   const std::string path = MyGetVerfahrenDB();
   if (path.empty()) return {};
-  try {
+  return reportingGuard(std::string(), [&] {
     sql::Database db(path, sql::OpenMode::ReadOnly);
     auto name = db.scalar("SELECT Shortname FROM ObjectClass WHERE OKL_ID = ?", {int64_t{classId}});
     return name ? sql::toText(*name) : std::string();
-  } catch (const std::exception& e) {
-    ReportStatementFailure(e.what());
-  }
-  return {};
+  });
 }
 
 bool KennungFitsOKL(const std::string& shortName, const std::string& kennung, const std::string& bundesland) {

@@ -13,6 +13,10 @@
 
 namespace kx::editledger {
 
+// The Kennung of an object, read with this edition's buffer; empty when the
+// host fails.
+std::string KennungOfId(int32_t id);
+
 // Result of the choice dialogs: stop the whole operation.
 constexpr const char* cKennungStop = "-1";
 

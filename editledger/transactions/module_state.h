@@ -42,21 +42,10 @@ struct TModuleState {
   std::function<int()> currentYear;
 };
 
+// The module state, created on first use; lives until the library is unloaded.
 TModuleState& moduleState();
 
 // The year the Brandenburg identifier is composed with.
 int CurrentYear();
-
-// Sets a flag for the lifetime of the guard and clears it on every way out.
-class FlagGuard {
- public:
-  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagGuard() { flag_ = false; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace kx::editledger

@@ -3,16 +3,20 @@
 #include "editledger/transactions/edition.h"
 #include "editledger/transactions/lifecycle_table.h"
 #include "editledger/transactions/module_state.h"
+#include "foundation/hostapi/lifetime.h"
 
 namespace kx::editledger {
 
-void BeforeLoadProjectProc() { moduleState().blnTempObjectCreation = false; }
+void BeforeLoadProjectProc() {
+  releaseProjectState();
+  moduleState().blnTempObjectCreation = false;
+}
 
 void AfterLoadProjectProc() {
   if (thisEdition().createsLifecycleTable) EnsureLifecycleTable();
 }
 
-void BeforeCloseProjectProc() {}
+void BeforeCloseProjectProc() { releaseProjectState(); }
 
 void AfterCloseProjectProc() {}
 

@@ -1,11 +1,11 @@
 #include "editledger/transactions/status_commands.h"
 
 #include "editledger/transactions/edition.h"
+#include "editledger/transactions/identifiers.h"
 #include "editledger/transactions/transaction_tables.h"
-#include "foundation/helpers/host_values.h"
+#include "foundation/helpers/host_objects.h"
 #include "foundation/helpers/settings_access.h"
 #include "foundation/hostapi/kxapi.h"
-#include "foundation/platform/codepage.h"
 #include "foundation/ui/backend.h"
 
 namespace kx::editledger {
@@ -40,7 +40,7 @@ void ShowObjStatusProc() {
     ui::showWarning(kNoTransactionList);
     return;
   }
-  const std::string kennung = MyGetKennungOfID(id, thisEdition().kennungBufferSize);
+  const std::string kennung = KennungOfId(id);
   if (!tables.IsKennungInTransactionList(kennung)) {
     ui::showInformation("Das Objekt " + kennung + " ist nicht in der Transaktionsliste eingetragen!");
     return;
@@ -74,7 +74,7 @@ void SelectByStatusProc() {
   }
   kxBeginUpdate();
   kxDeselectAll();
-  for (const auto& row : rows) kxAddToSelection(kxGetIDFromKennung(cp::ansi(row.Kennung).c_str()));
+  for (const auto& row : rows) kxAddToSelection(MyGetIDFromKennung(row.Kennung));
   kxEndUpdate();
   kxRedraw();
 }

@@ -1,10 +1,10 @@
 #include "editledger/transactions/transaction_tables.h"
 
-#include <exception>
 #include <utility>
 
 #include "editledger/transactions/edition.h"
 #include "foundation/helpers/host_values.h"
+#include "foundation/hostapi/guards.h"
 #include "foundation/platform/fs.h"
 #include "foundation/ui/backend.h"
 
@@ -50,32 +50,7 @@ TObjectMetadata metadataOf(const Row& row) {
   return m;
 }
 
-// Runs one statement; a failure is shown and gives the fallback.
-template <class R, class Fn>
-R statement(R fallback, Fn&& work) {
-  try {
-    return std::forward<Fn>(work)();
-  } catch (const std::exception& e) {
-    ReportStatementFailure(e.what());
-  }
-  return fallback;
-}
-
-template <class Fn>
-void statement(Fn&& work) {
-  try {
-    std::forward<Fn>(work)();
-  } catch (const std::exception& e) {
-    ReportStatementFailure(e.what());
-  }
-}
-
 }  // namespace
-
-void ReportStatementFailure(const std::string& text) {
-  ui::backend().setCursor(ui::Cursor::Default);
-  ui::showError(text);
-}
 
 std::string StatusWord(int32_t status) {
   switch (status) {
@@ -117,7 +92,7 @@ std::optional<Table> TTransactionTables::open(const std::string& tableName, Acce
 void TTransactionTables::create(const std::string& tableName, std::vector<Field> fields) {
   if (dir_.empty() || platform::fileExists(filePath(tableName))) return;
   ui::WaitCursor wait;
-  statement([&] { Table::create(dir_ + tableName + ".dbf", std::move(fields)); });
+  reportingGuard([&] { Table::create(dir_ + tableName + ".dbf", std::move(fields)); });
 }
 
 void TTransactionTables::CreateTransactionIDTable() {
@@ -137,7 +112,7 @@ void TTransactionTables::CreateKennungList() {
 // ---------------------------------------------------------------- TA_ID
 
 std::vector<TTransactionMetadata> TTransactionTables::GetTransactions() const {
-  return statement(std::vector<TTransactionMetadata>{}, [&] {
+  return reportingGuard(std::vector<TTransactionMetadata>{}, [&] {
     std::vector<TTransactionMetadata> out;
     auto t = open(cTransactionIDTableName, Access::ReadOnly);
     if (!t) return out;
@@ -156,7 +131,7 @@ std::vector<TTransactionEntry> TTransactionTables::GetTransactionNames() const {
 }
 
 int32_t TTransactionTables::CountTransactions() const {
-  return statement(int32_t{-1}, [&] {
+  return reportingGuard(int32_t{-1}, [&] {
     auto t = open(cTransactionIDTableName, Access::ReadOnly);
     return t ? static_cast<int32_t>(t->count()) : int32_t{-1};
   });
@@ -166,7 +141,7 @@ int32_t TTransactionTables::CountTransactions() const {
 
 std::optional<TObjectMetadata> TTransactionTables::firstListRow(const char* field,
                                                                const std::string& kennung) const {
-  return statement(std::optional<TObjectMetadata>{}, [&]() -> std::optional<TObjectMetadata> {
+  return reportingGuard(std::optional<TObjectMetadata>{}, [&]() -> std::optional<TObjectMetadata> {
     auto t = open(cTransActionListName, Access::ReadOnly);
     if (!t) return std::nullopt;
     auto row = t->findFirst({{field, text(kennung)}});
@@ -211,7 +186,7 @@ void TTransactionTables::ReadObjectMetadata(const std::string& kennung, TObjectM
 }
 
 std::vector<TObjectMetadata> TTransactionTables::GetObjectsByStatus(int32_t status, int32_t tid) const {
-  return statement(std::vector<TObjectMetadata>{}, [&] {
+  return reportingGuard(std::vector<TObjectMetadata>{}, [&] {
     std::vector<TObjectMetadata> out;
     auto t = open(cTransActionListName, Access::ReadOnly);
     if (!t) return out;
@@ -223,7 +198,7 @@ std::vector<TObjectMetadata> TTransactionTables::GetObjectsByStatus(int32_t stat
 }
 
 std::vector<TObjectMetadata> TTransactionTables::GetUpdatedObjects(int32_t tid) const {
-  return statement(std::vector<TObjectMetadata>{}, [&] {
+  return reportingGuard(std::vector<TObjectMetadata>{}, [&] {
     std::vector<TObjectMetadata> out;
     auto t = open(cTransActionListName, Access::ReadOnly);
     if (!t) return out;
@@ -235,7 +210,7 @@ std::vector<TObjectMetadata> TTransactionTables::GetUpdatedObjects(int32_t tid) 
 }
 
 int32_t TTransactionTables::CountObjectsByStatus(int32_t status, int32_t tid) const {
-  return statement(int32_t{0}, [&] {
+  return reportingGuard(int32_t{0}, [&] {
     auto t = open(cTransActionListName, Access::ReadOnly);
     if (!t) return int32_t{0};
     FieldValues where{{fSCHREIBEND, num(status)}};
@@ -245,7 +220,7 @@ int32_t TTransactionTables::CountObjectsByStatus(int32_t status, int32_t tid) co
 }
 
 int32_t TTransactionTables::CountUpdatedObjects(int32_t tid) const {
-  return statement(int32_t{0}, [&] {
+  return reportingGuard(int32_t{0}, [&] {
     auto t = open(cTransActionListName, Access::ReadOnly);
     if (!t) return int32_t{0};
     FieldValues where{{fSCHREIBEND, num(cObjectVelano)}, {fCHANGED, text(cActionUpdated)}};
@@ -257,7 +232,7 @@ int32_t TTransactionTables::CountUpdatedObjects(int32_t tid) const {
 // ---------------------------------------------------------------- TA_LIST, writing
 
 void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
-  statement([&] {
+  reportingGuard([&] {
     auto t = open(cTransActionListName, Access::ReadWrite);
     if (!t) throw dbase::Error("Die Transaktionsliste " + filePath(cTransActionListName) + " gibt es nicht.");
     if (t->findFirst({{fKENNUNGO, text(m.Kennung)}})) {
@@ -283,32 +258,40 @@ void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
 }
 
 void TTransactionTables::DeleteObjectEntry(const std::string& kennung) {
-  statement([&] {
+  reportingGuard([&] {
     if (auto t = open(cTransActionListName, Access::ReadWrite)) t->deleteWhere({{fKENNUNG, text(kennung)}});
   });
 }
 
 void TTransactionTables::SetObjectState(const std::string& kennung, int32_t status, const std::string& marker) {
-  statement([&] {
+  reportingGuard([&] {
     if (auto t = open(cTransActionListName, Access::ReadWrite))
       t->updateWhere({{fKENNUNG, text(kennung)}}, {{fSCHREIBEND, num(status)}, {fCHANGED, text(marker)}});
   });
 }
 
 void TTransactionTables::SetChangedValue(const std::string& kennung, const std::string& marker) {
-  statement([&] {
+  reportingGuard([&] {
     if (auto t = open(cTransActionListName, Access::ReadWrite))
       t->updateWhere({{fKENNUNG, text(kennung)}}, {{fCHANGED, text(marker)}});
   });
 }
 
 void TTransactionTables::MarkChanged(const std::string& kennung) {
-  if (GetChangedOfKennung(kennung) == cActionIgnored) SetChangedValue(kennung, cActionUpdated);
+  // One opening of the table for the test and the change: this runs on every
+  // edit of an object.
+  reportingGuard([&] {
+    auto t = open(cTransActionListName, Access::ReadWrite);
+    if (!t) return;
+    const auto row = t->findFirst({{fKENNUNG, text(kennung)}});
+    if (row && row->text(fCHANGED) == cActionIgnored)
+      t->updateWhere({{fKENNUNG, text(kennung)}}, {{fCHANGED, text(cActionUpdated)}});
+  });
 }
 
 void TTransactionTables::UpdateKennungInTransactionList(const std::string& oldKennung,
                                                         const std::string& newKennung) {
-  statement([&] {
+  reportingGuard([&] {
     auto t = open(cTransActionListName, Access::ReadWrite);
     if (!t) return;
     for (const Row& row : t->findAll({{fKENNUNG, text(oldKennung)}})) {
@@ -322,7 +305,7 @@ void TTransactionTables::UpdateKennungInTransactionList(const std::string& oldKe
 // ---------------------------------------------------------------- TA_KL
 
 std::vector<std::string> TTransactionTables::GetKennungenOfTransaction(int32_t tid) const {
-  return statement(std::vector<std::string>{}, [&] {
+  return reportingGuard(std::vector<std::string>{}, [&] {
     std::vector<std::string> out;
     auto t = open(cKennungListName, Access::ReadOnly);
     if (!t) return out;
@@ -332,7 +315,7 @@ std::vector<std::string> TTransactionTables::GetKennungenOfTransaction(int32_t t
 }
 
 bool TTransactionTables::KennungListIsEmpty() const {
-  return statement(true, [&] {
+  return reportingGuard(true, [&] {
     auto t = open(cKennungListName, Access::ReadOnly);
     return !t || t->count() == 0;
   });
@@ -340,7 +323,7 @@ bool TTransactionTables::KennungListIsEmpty() const {
 
 void TTransactionTables::SetFreeKennung(int32_t tid, const std::string& kennung) {
   if (tid <= 0) return;
-  statement([&] {
+  reportingGuard([&] {
     // Without a pool (a project whose identifiers are composed) there is nothing to give back to.
     auto t = open(cKennungListName, Access::ReadWrite);
     if (!t) return;
@@ -350,7 +333,7 @@ void TTransactionTables::SetFreeKennung(int32_t tid, const std::string& kennung)
 }
 
 void TTransactionTables::DeleteFreeKennung(const std::string& kennung) {
-  statement([&] {
+  reportingGuard([&] {
     if (auto t = open(cKennungListName, Access::ReadWrite)) t->deleteWhere({{fKENNUNG, text(kennung)}});
   });
 }

@@ -135,7 +135,4 @@ class TTransactionTables {
   bool uniqueFreeKennungen_;
 };
 
-// Shows the error text of a failed statement (default cursor first).
-void ReportStatementFailure(const std::string& text);
-
 }  // namespace kx::editledger

@@ -1,47 +1,32 @@
 #include "foundation/helpers/host_values.h"
 
-#include <vector>
+#include <stdexcept>
 
-#include "foundation/helpers/guarded.h"
+#include "foundation/helpers/host_buffer.h"
+#include "foundation/hostapi/guards.h"
 #include "foundation/hostapi/kxapi.h"
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/text.h"
 #include "foundation/tokens/paths.h"
-#include "foundation/ui/backend.h"
 
 namespace kx {
 namespace {
 
-constexpr int32_t kValueBufferSize = 4096;
-constexpr int32_t kNumberBufferSize = 1024;
-
-// A host text result: a zero-filled buffer that stays terminated whatever
-// the host writes into its capacity.
-class HostBuffer {
- public:
-  explicit HostBuffer(int32_t size) : bytes_(static_cast<size_t>(size), '\0') {}
-  char* data() { return bytes_.data(); }
-  int32_t capacity() const { return static_cast<int32_t>(bytes_.size()) - 1; }
-  std::string text() {
-    bytes_.back() = '\0';
-    return cp::fromAnsi(bytes_.data());
-  }
-
- private:
-  std::vector<char> bytes_;
-};
-
-std::optional<std::string> hostValue(const std::string& table, const std::string& attribute, int32_t size) {
-  HostBuffer buffer(size);
-  if (!kxGetValueByName(cp::ansi(table).c_str(), cp::ansi(attribute).c_str(), buffer.data(), buffer.capacity()))
-    return std::nullopt;
-  return buffer.text();
+// The attribute's text as UTF-8, read first with the given capacity.
+std::optional<std::string> hostValue(const std::string& table, const std::string& attribute, int32_t capacity) {
+  const std::string t = cp::ansi(table);
+  const std::string a = cp::ansi(attribute);
+  auto bytes = readGrowing(capacity, [&](HostBuffer& buffer) {
+    return kxGetValueByName(t.c_str(), a.c_str(), buffer.data(), buffer.capacity()) != 0;
+  });
+  if (!bytes) return std::nullopt;
+  return cp::fromAnsi(*bytes);
 }
 
 using PathFn = KxBool(KX_CALL*)(char*, int32_t);
 
 std::string hostPath(PathFn fn) {
-  HostBuffer buffer(kxPathCapacity + 1);
+  HostBuffer buffer(kxPathCapacity);
   if (!fn(buffer.data(), buffer.capacity())) return {};
   return buffer.text();
 }
@@ -55,23 +40,23 @@ std::string hostDirectory(PathFn fn) {
 }  // namespace
 
 std::string MyGetValueByName(const std::string& table, const std::string& attribute) {
-  return detail::guarded(std::string(), [&] {
-    auto text = hostValue(table, attribute, kValueBufferSize);
+  return silentGuard(std::string(), [&] {
+    auto text = hostValue(table, attribute, kxTextCapacity);
     return text ? platform::trimText(*text) : std::string();
   });
 }
 
 int32_t MyGetIntValueByName(const std::string& table, const std::string& attribute) {
-  return detail::guarded(int32_t{-1}, [&] {
-    auto text = hostValue(table, attribute, kNumberBufferSize);
+  return silentGuard(int32_t{-1}, [&] {
+    auto text = hostValue(table, attribute, kxNumberCapacity);
     if (!text) return int32_t{-1};
     return platform::parseInt32(*text).value_or(-1);
   });
 }
 
 bool MyGetIntValueByNameEx(const std::string& table, const std::string& attribute, int32_t& value) {
-  return detail::guarded(false, [&] {
-    auto text = hostValue(table, attribute, kNumberBufferSize);
+  return silentGuard(false, [&] {
+    auto text = hostValue(table, attribute, kxNumberCapacity);
     if (!text) return false;
     auto number = platform::parseInt32(*text);
     if (!number) return false;
@@ -81,14 +66,27 @@ bool MyGetIntValueByNameEx(const std::string& table, const std::string& attribut
 }
 
 void MySetValueByName(const std::string& table, const std::string& attribute, const std::string& value) {
-  detail::guardedVoid([&] {
+  silentGuard([&] {
     kxSetValueByName(cp::ansi(table).c_str(), cp::ansi(attribute).c_str(), cp::ansi(value).c_str());
   });
 }
 
+std::string MyGetSimpleQueryResult(const std::string& statement) {
+  return silentGuard(std::string(), [&] {
+    const std::string s = cp::ansi(statement);
+    // The host refuses a buffer too small for the result instead of cutting it.
+    auto bytes = readGrowing(
+        kSimpleQueryCapacity,
+        [&](HostBuffer& buffer) { return kxGetSimpleQueryResult(s.c_str(), buffer.data(), buffer.capacity()) != 0; },
+        true, kSimpleQueryLimit);
+    return bytes ? cp::fromAnsi(*bytes) : std::string();
+  });
+}
+
 std::string MyGetKennungOfID(int32_t id, int kennungBufferSize) {
-  return detail::guarded(std::string(), [&] {
-    HostBuffer buffer(kennungBufferSize > 1 ? kennungBufferSize : kKennungBufferSize);
+  return silentGuard(std::string(), [&] {
+    // The identifier buffer is fixed: the host cuts a longer identifier.
+    HostBuffer buffer((kennungBufferSize > 1 ? kennungBufferSize : kKennungBufferSize) - 1);
     TKXObjectData data{};
     data.Id = id;
     data.Kennung = buffer.data();
@@ -98,41 +96,35 @@ std::string MyGetKennungOfID(int32_t id, int kennungBufferSize) {
 }
 
 std::string MyGetObjectClassName(int32_t classId, uint8_t classType) {
-  try {
-    HostBuffer shortName(kClassNameCapacity);
-    HostBuffer longName(kClassNameCapacity);
+  return reportingGuard(std::string(), [&] {
+    HostBuffer shortName(kClassNameCapacity - 1);
+    HostBuffer longName(kClassNameCapacity - 1);
     TObjectClassData data{};
     data.ClassId = classId;
     data.ClassType = classType;
     data.ShortName = shortName.data();
     data.LongName = longName.data();
-    if (kxGetObjectClassData(&data)) return shortName.text();
-    ui::backend().setCursor(ui::Cursor::Default);
-    ui::showError("Der Name der Objektklasse " + std::to_string(classId) + " konnte nicht ermittelt werden.");
-  } catch (const std::exception& e) {
-    detail::guardedVoid([&] {
-      ui::backend().setCursor(ui::Cursor::Default);
-      ui::showError(e.what());
-    });
-  } catch (...) {
-  }
-  return {};
+    if (!kxGetObjectClassData(&data))
+      throw std::runtime_error("Der Name der Objektklasse " + std::to_string(classId) +
+                               " konnte nicht ermittelt werden.");
+    return shortName.text();
+  });
 }
 
 std::string MyGetProjectDir() {
-  return detail::guarded(std::string(), [] { return hostDirectory(kxGetProjectDir); });
+  return silentGuard(std::string(), [] { return hostDirectory(kxGetProjectDir); });
 }
 
 std::string MyGetVerfahrenDir() {
-  return detail::guarded(std::string(), [] { return hostDirectory(kxGetVerfahrenDir); });
+  return silentGuard(std::string(), [] { return hostDirectory(kxGetVerfahrenDir); });
 }
 
 std::string MyGetProjectDB() {
-  return detail::guarded(std::string(), [] { return hostPath(kxGetProjectDB); });
+  return silentGuard(std::string(), [] { return hostPath(kxGetProjectDB); });
 }
 
 std::string MyGetVerfahrenDB() {
-  return detail::guarded(std::string(), [] { return hostPath(kxGetVerfahrenDB); });
+  return silentGuard(std::string(), [] { return hostPath(kxGetVerfahrenDB); });
 }
 
 }  // namespace kx

@@ -1,8 +1,11 @@
 #pragma once
-// Helpers over the host API: attribute values of the active record, object
-// identifiers, class names and the host's paths. Texts are UTF-8; each call
-// converts to and from the host's Windows-1252. None of them fails towards
-// its caller: a failure gives empty text, -1 or false.
+// Helpers over the host API: attribute values of the active record, simple
+// queries, object identifiers, class names and the host's paths. Texts are
+// UTF-8; each call converts to and from the host's Windows-1252. None of
+// them fails towards its caller: a failure gives empty text, -1 or false.
+// Texts of open length (attribute values, memo texts, query results) are
+// read first with the capacity the host convention gives and read again
+// larger when they fill it: they are never cut.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +18,12 @@ constexpr int kKennungBufferSizeClassic = 31;  // EditLedgerClassic
 // Class type asked for with kxGetObjectClassData: the definition geometry.
 constexpr uint8_t kClassTypeDefinition = 100;
 
-// The attribute's text (at most 4095 characters), trimmed of leading and
+// The result text of a simple query is first read with this capacity.
+constexpr int32_t kSimpleQueryCapacity = 4096;
+// A query whose result does not fit this is taken as failed.
+constexpr int32_t kSimpleQueryLimit = 1024 * 1024;
+
+// The attribute's text (first read with capacity 4095), trimmed of leading and
 // trailing characters <= blank; empty when the host fails.
 std::string MyGetValueByName(const std::string& table, const std::string& attribute);
 // The attribute as an integer; -1 when the host fails or the text is no
@@ -27,7 +35,11 @@ bool MyGetIntValueByNameEx(const std::string& table, const std::string& attribut
 // kxSetValueByName; its result is not used.
 void MySetValueByName(const std::string& table, const std::string& attribute, const std::string& value);
 
-// The Kennung of an object; empty when the host fails.
+// The result of kxGetSimpleQueryResult; empty when the host fails.
+std::string MyGetSimpleQueryResult(const std::string& statement);
+
+// The Kennung of an object, read into a buffer of kennungBufferSize bytes
+// (the host cuts a longer one); empty when the host fails.
 std::string MyGetKennungOfID(int32_t id, int kennungBufferSize = kKennungBufferSize);
 
 // The short name of an object class; on failure an error box says so and the

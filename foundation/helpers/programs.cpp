@@ -1,6 +1,6 @@
 #include "foundation/helpers/programs.h"
 
-#include "foundation/helpers/guarded.h"
+#include "foundation/hostapi/guards.h"
 #include "foundation/platform/fs.h"
 #include "foundation/platform/process.h"
 #include "foundation/platform/user.h"
@@ -10,7 +10,7 @@
 namespace kx {
 
 bool ExecAndWait(const std::string& program, const std::string& parameters) {
-  return detail::guarded(false, [&] {
+  return silentGuard(false, [&] {
     ui::WaitCursor wait;
     const bool started = platform::execAndWait(program, platform::splitCommandLine(parameters));
     wait.restore();
@@ -19,15 +19,15 @@ bool ExecAndWait(const std::string& program, const std::string& parameters) {
 }
 
 bool Exec(const std::string& program, const std::string& parameters) {
-  return detail::guarded(false, [&] { return platform::exec(program, platform::splitCommandLine(parameters)); });
+  return silentGuard(false, [&] { return platform::exec(program, platform::splitCommandLine(parameters)); });
 }
 
 std::string GetCurrentUserName() {
-  return detail::guarded(std::string(), [] { return platform::currentUserName(); });
+  return silentGuard(std::string(), [] { return platform::currentUserName(); });
 }
 
 void ReadDirectroyFiles(const std::string& directory, const std::string& filter, std::vector<std::string>& list) {
-  detail::guardedVoid([&] {
+  silentGuard([&] {
     const std::string path = WithSlash(directory) + filter;
     const std::string pattern = platform::fileName(path);
     if (pattern.empty()) return;

@@ -1,6 +1,6 @@
 #include "foundation/helpers/settings_access.h"
 
-#include "foundation/helpers/guarded.h"
+#include "foundation/hostapi/guards.h"
 #include "foundation/helpers/host_values.h"
 #include "foundation/platform/fs.h"
 #include "foundation/platform/ini.h"
@@ -19,15 +19,15 @@ platform::SettingsStore registry() { return platform::SettingsStore::currentUser
 }  // namespace
 
 std::string ApplicatIniPath() {
-  return detail::guarded(std::string(), [] { return fileIn(MyGetVerfahrenDir(), kApplicatIniName); });
+  return silentGuard(std::string(), [] { return fileIn(MyGetVerfahrenDir(), kApplicatIniName); });
 }
 
 std::string ProjectFilePath() {
-  return detail::guarded(std::string(), [] { return fileIn(MyGetProjectDir(), kProjectFileName); });
+  return silentGuard(std::string(), [] { return fileIn(MyGetProjectDir(), kProjectFileName); });
 }
 
 int32_t ReadIntFromApplicatIni(const std::string& section, const std::string& key, int32_t defaultValue) {
-  return detail::guarded(defaultValue, [&] {
+  return silentGuard(defaultValue, [&] {
     const std::string path = ApplicatIniPath();
     return path.empty() ? defaultValue : platform::IniFile(path).readInt(section, key, defaultValue);
   });
@@ -35,7 +35,7 @@ int32_t ReadIntFromApplicatIni(const std::string& section, const std::string& ke
 
 std::string ReadStringFromApplicatIni(const std::string& section, const std::string& key,
                                       const std::string& defaultValue) {
-  return detail::guarded(defaultValue, [&] {
+  return silentGuard(defaultValue, [&] {
     const std::string path = ApplicatIniPath();
     return path.empty() ? defaultValue : platform::IniFile(path).readString(section, key, defaultValue);
   });
@@ -43,28 +43,28 @@ std::string ReadStringFromApplicatIni(const std::string& section, const std::str
 
 std::string ReadStringFromProjectFile(const std::string& section, const std::string& key,
                                       const std::string& defaultValue) {
-  return detail::guarded(defaultValue, [&] {
+  return silentGuard(defaultValue, [&] {
     const std::string path = ProjectFilePath();
     return path.empty() ? defaultValue : platform::IniFile(path).readString(section, key, defaultValue);
   });
 }
 
 bool WriteStringToProjectFile(const std::string& section, const std::string& key, const std::string& value) {
-  return detail::guarded(false, [&] {
+  return silentGuard(false, [&] {
     const std::string path = ProjectFilePath();
     return !path.empty() && platform::IniFile(path).writeString(section, key, value);
   });
 }
 
 int32_t ReadIntFromProjectFile(const std::string& section, const std::string& key, int32_t defaultValue) {
-  return detail::guarded(defaultValue, [&] {
+  return silentGuard(defaultValue, [&] {
     const std::string path = ProjectFilePath();
     return path.empty() ? defaultValue : platform::IniFile(path).readInt(section, key, defaultValue);
   });
 }
 
 bool WriteIntToProjectFile(const std::string& section, const std::string& key, int32_t value) {
-  return detail::guarded(false, [&] {
+  return silentGuard(false, [&] {
     const std::string path = ProjectFilePath();
     return !path.empty() && platform::IniFile(path).writeInt(section, key, value);
   });
@@ -72,32 +72,32 @@ bool WriteIntToProjectFile(const std::string& section, const std::string& key, i
 
 int32_t ReadIntFromRegistry(const std::string& key, const std::string& section, const std::string& name,
                             int32_t defaultValue) {
-  return detail::guarded(defaultValue, [&] { return registry().readInt(key, section, name, defaultValue); });
+  return silentGuard(defaultValue, [&] { return registry().readInt(key, section, name, defaultValue); });
 }
 
 std::string ReadStringFromRegistry(const std::string& key, const std::string& section, const std::string& name,
                                    const std::string& defaultValue) {
-  return detail::guarded(defaultValue, [&] { return registry().readString(key, section, name, defaultValue); });
+  return silentGuard(defaultValue, [&] { return registry().readString(key, section, name, defaultValue); });
 }
 
 bool ReadBoolFromRegistry(const std::string& key, const std::string& section, const std::string& name,
                           bool defaultValue) {
-  return detail::guarded(defaultValue, [&] { return registry().readBool(key, section, name, defaultValue); });
+  return silentGuard(defaultValue, [&] { return registry().readBool(key, section, name, defaultValue); });
 }
 
 bool WriteIntToRegistry(const std::string& key, const std::string& section, const std::string& name,
                         int32_t value) {
-  return detail::guarded(false, [&] { return registry().writeInt(key, section, name, value); });
+  return silentGuard(false, [&] { return registry().writeInt(key, section, name, value); });
 }
 
 bool WriteStringToRegistry(const std::string& key, const std::string& section, const std::string& name,
                            const std::string& value) {
-  return detail::guarded(false, [&] { return registry().writeString(key, section, name, value); });
+  return silentGuard(false, [&] { return registry().writeString(key, section, name, value); });
 }
 
 bool WriteBoolToRegistry(const std::string& key, const std::string& section, const std::string& name,
                          bool value) {
-  return detail::guarded(false, [&] { return registry().writeBool(key, section, name, value); });
+  return silentGuard(false, [&] { return registry().writeBool(key, section, name, value); });
 }
 
 }  // namespace kx

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "foundation/platform/codepage.h"
-#include "foundation/ui/backend.h"
 
 namespace kx {
 
@@ -40,18 +39,4 @@ void copyToAnsiBuffer(char* buffer, int capacity, const std::string& text) {
   buffer[bytes.size()] = 0;
 }
 
-namespace detail {
-
-void reportException(const char* exportName, const std::exception* error) noexcept {
-  try {
-    std::string text = error ? error->what() : "";
-    if (text.empty()) text = std::string("Unbekannter Fehler in ") + exportName;
-    ui::backend().setCursor(ui::Cursor::Default);
-    ui::messageBox(ui::MsgKind::Error, text, ui::kOk);
-  } catch (...) {
-    // Nothing may leave an export, not even a failing error box.
-  }
-}
-
-}  // namespace detail
 }  // namespace kx

@@ -2,13 +2,20 @@
 // The export convention: every export of every plug-in goes through
 // exportShell, which reads nothing itself but keeps the rules in one place:
 // the busy flag where a plug-in asks for one, no exception ever leaves an
-// export (it is shown in an error box), and the 16-bit result (-1 true, 0 false).
+// export (the reporting guard shows it in an error box), and the 16-bit
+// result (-1 true, 0 false).
+//
+// An export names itself once, and the shell learns the name from it:
+//   KX_EXPORT ShowObjStatus(kx::KxArg, kx::KxArg, kx::KxArg) {
+//     return KX_SHELL(kx::kTrue, [] { ShowObjStatusProc(); });
+//   }
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <type_traits>
 
+#include "foundation/hostapi/guards.h"
 #include "foundation/hostapi/kxapi.h"
+#include "foundation/hostapi/scoped_flag.h"
 
 #if defined(_WIN32)
 #define KX_PLUGIN_API
@@ -18,6 +25,10 @@
 
 // Declares an export: KX_EXPORT Name(kx::KxArg a1, kx::KxArg a2, kx::KxArg a3) { ... }
 #define KX_EXPORT extern "C" KX_PLUGIN_API int16_t KX_CALL
+
+// Inside an export: exportShell with the export's own name. The arguments
+// after the name: [busy flag,] usual result, procedure.
+#define KX_SHELL(...) ::kx::exportShell(__func__, __VA_ARGS__)
 
 namespace kx {
 
@@ -51,27 +62,7 @@ void writeArgText(KxArg buffer, KxArg capacity, const std::string& text, ArgText
 // (characters before the terminating zero), converted to Windows-1252.
 void copyToAnsiBuffer(char* buffer, int capacity, const std::string& text);
 
-// A module-level busy flag.
-struct BusyFlag {
-  bool set = false;
-};
-
-// Sets the flag for its lifetime.
-class BusyGuard {
- public:
-  explicit BusyGuard(BusyFlag& flag) : flag_(flag) { flag_.set = true; }
-  ~BusyGuard() { flag_.set = false; }
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
-
- private:
-  BusyFlag& flag_;
-};
-
 namespace detail {
-// Shows an exception that reached an export in an error box.
-void reportException(const char* exportName, const std::exception* error) noexcept;
-
 template <class R>
 int16_t asExportResult(R value) {
   if constexpr (std::is_same_v<R, bool>)
@@ -85,19 +76,17 @@ int16_t asExportResult(R value) {
 // returned for procedures without result and after an exception.
 template <class Fn>
 int16_t exportShell(const char* exportName, int16_t usual, Fn&& procedure) noexcept {
-  try {
-    if constexpr (std::is_void_v<std::invoke_result_t<Fn>>) {
-      procedure();
-      return usual;
-    } else {
-      return detail::asExportResult(procedure());
-    }
-  } catch (const std::exception& e) {
-    detail::reportException(exportName, &e);
-  } catch (...) {
-    detail::reportException(exportName, nullptr);
-  }
-  return usual;
+  return reportingGuard(
+      usual,
+      [&]() -> int16_t {
+        if constexpr (std::is_void_v<std::invoke_result_t<Fn>>) {
+          procedure();
+          return usual;
+        } else {
+          return detail::asExportResult(procedure());
+        }
+      },
+      exportName);
 }
 
 // The same with a busy flag: an export entered while its flag is set returns
@@ -106,7 +95,7 @@ int16_t exportShell(const char* exportName, int16_t usual, Fn&& procedure) noexc
 template <class Fn>
 int16_t exportShell(const char* exportName, BusyFlag& busy, int16_t usual, Fn&& procedure) noexcept {
   if (busy.set) return kTrue;
-  BusyGuard guard(busy);
+  ScopedFlag guard(busy.set);
   return exportShell(exportName, usual, std::forward<Fn>(procedure));
 }
 

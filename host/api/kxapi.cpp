@@ -28,13 +28,7 @@ bool out(char* buffer, int32_t capacity, const std::string& text) {
 // Runs a host function: no exception crosses the boundary.
 template <class Fn>
 auto guarded(auto failure, Fn&& fn) noexcept -> decltype(failure) {
-  try {
-    return fn();
-  } catch (const std::exception&) {
-    return failure;
-  } catch (...) {
-    return failure;
-  }
+  return kx::silentGuard(failure, std::forward<Fn>(fn));
 }
 
 KxBool result(bool ok) { return ok ? kOk : kFail; }

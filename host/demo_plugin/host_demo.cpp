@@ -45,7 +45,7 @@ class TFormDemoName : public kx::ui::Form {
 
 // Shows the identifier of the active object.
 KX_EXPORT ShowActive(kx::KxArg, kx::KxArg, kx::KxArg) {
-  return kx::exportShell("ShowActive", kx::kTrue, [] {
+  return KX_SHELL(kx::kTrue, [] {
     const std::string k = activeKennung();
     kx::ui::showInformation(k.empty() ? std::string("Kein Objekt aktiv.") : "Aktives Objekt: " + k);
   });
@@ -53,7 +53,7 @@ KX_EXPORT ShowActive(kx::KxArg, kx::KxArg, kx::KxArg) {
 
 // Asks for the name of the active object and stores it in LINFOS.Name.
 KX_EXPORT AskName(kx::KxArg, kx::KxArg, kx::KxArg) {
-  return kx::exportShell("AskName", g_busy, kx::kTrue, [] {
+  return KX_SHELL(g_busy, kx::kTrue, [] {
     const std::string k = activeKennung();
     if (k.empty()) {
       kx::ui::showWarning("Bitte zuerst ein Objekt aktivieren.");
@@ -71,7 +71,7 @@ KX_EXPORT AskName(kx::KxArg, kx::KxArg, kx::KxArg) {
 
 // CheckStatus: asks before a geometry change; No refuses it.
 KX_EXPORT ConfirmEdit(kx::KxArg, kx::KxArg id, kx::KxArg) {
-  return kx::exportShell("ConfirmEdit", kx::kTrue, [&] {
+  return KX_SHELL(kx::kTrue, [&] {
     const std::string k = kx::MyGetKennungOfID(static_cast<int32_t>(id));
     return kx::toResult(kx::ui::confirm("Geometrie von " + k + " ändern?"));
   });
@@ -79,10 +79,12 @@ KX_EXPORT ConfirmEdit(kx::KxArg, kx::KxArg id, kx::KxArg) {
 
 // AfterChangeKennung: tells the new identifier.
 KX_EXPORT TellKennung(kx::KxArg id, kx::KxArg, kx::KxArg) {
-  return kx::exportShell("TellKennung", kx::kTrue, [&] {
+  return KX_SHELL(kx::kTrue, [&] {
     kx::ui::showInformation("Neue Kennung: " + kx::MyGetKennungOfID(static_cast<int32_t>(id)));
   });
 }
 
 // Returns true when the first argument is positive (for the dispatch demo).
-KX_EXPORT IsPositive(kx::KxArg a, kx::KxArg, kx::KxArg) { return kx::toResult(static_cast<int32_t>(a) > 0); }
+KX_EXPORT IsPositive(kx::KxArg a, kx::KxArg, kx::KxArg) {
+  return KX_SHELL(kx::kTrue, [&] { return static_cast<int32_t>(a) > 0; });
+}

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/hostapi/guards.h"
 #include "foundation/platform/codepage.h"
 #include "foundation/ui/backend.h"
 #include "host/model/appdef.h"
@@ -195,8 +196,7 @@ bool EventRaiser::raise(const std::string& event, std::vector<EventArg>& args, c
     try {
       result = invoke(*b, args);
     } catch (const std::exception& e) {
-      ui::backend().setCursor(ui::Cursor::Default);
-      ui::showError(e.what());
+      showErrorBox(e.what());
       continue;
     }
     if (refusable && result == 0) return false;

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "foundation/helpers/realformat.h"
+#include "foundation/hostapi/export.h"
 #include "foundation/hostapi/kxapi.h"
+#include "foundation/platform/dynlib.h"
 #include "host/api/session.h"
 #include "tests/support/host_fixture.h"
 
@@ -283,34 +285,40 @@ TEST_F(FieldKitHost, GmlAtTheBufferLimitIsCounted) {
   EXPECT_TRUE(ui().messages().empty());
 }
 
-TEST_F(FieldKitHost, GmlCutAtTheBufferLimitIsReportedAndReleasesTheBusyFlag) {
+// The viewer lives as long as its library: unloading the library closes the
+// window through the host's user interface, which is still there. A copy of
+// the library under another name is an instance of its own.
+TEST_F(FieldKitHost, UnloadingTheLibraryReleasesTheViewer) {
+  {
+    std::ofstream doc(session().verfahrenDir() + "/StaticDoc.txt", std::ios::binary);
+    doc << "Kartieranleitung\r\n";
+  }
+  const std::string dir = kx::testing::makeTempDir("fieldkit-copy");
+  const std::string copy = dir + "/FieldKitKopie.so";
+  std::filesystem::copy_file(std::string(KX_BIN_DIR) + "/FieldKit.so", copy);
+  {
+    auto library = kx::platform::Library::load(copy);
+    ASSERT_NE(library, nullptr);
+    auto showDocument = reinterpret_cast<kx::ExportFn>(library->symbol("ShowDocument"));
+    ASSERT_NE(showDocument, nullptr);
+    EXPECT_EQ(showDocument(0, 0, 0), -1);
+    ASSERT_NE(ui().findOpenForm("TfrmShowText"), nullptr);
+  }
+  EXPECT_EQ(ui().findOpenForm("TfrmShowText"), nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+// A text beyond the first buffer is read again, whole: never counted cut.
+TEST_F(FieldKitHost, GmlBeyondTheBufferIsReadWhole) {
   const Geometry g = polygonWithGmlLength(kGmlBufferSize + 100);
   const int32_t id = build(kClassBiotop, "BT-T-0041", g);
   kxSetActiveObject(id);
-  std::vector<char> buffer(kGmlBufferSize);
-  if (!kxGetObjectGML(id, buffer.data(), kGmlBufferSize))
-    GTEST_SKIP() << "the host refuses a GML text beyond the buffer instead of cutting it";
-
-  kxSetValueByName("LINFOS", "FLANZ", "7");  // an earlier count stays
+  kxSetValueByName("LINFOS", "FLANZ", "7");
   EXPECT_EQ(call("FieldKit.dll", "OnChangeGeometry", id), -1);
-  EXPECT_EQ(linfos("BT-T-0041", "FLANZ"), "7");
-  ASSERT_EQ(ui().messages().size(), 1u);
-  EXPECT_EQ(ui().messages()[0].rfind("Error: Die Geometrie des Objekts " + std::to_string(id) +
-                                         " ist kein gültiges GML (",
-                                     0),
-            0u)
-      << ui().messages()[0];
-
-  // Neither library stays busy: both count the next object.
-  const int32_t next = build(kClassBiotop, "BT-T-0042", threeParts());
-  kxSetActiveObject(next);
-  EXPECT_EQ(call("FieldKit.dll", "OnChangeGeometry", next), -1);
-  EXPECT_EQ(linfos("BT-T-0042", "FLANZ"), "3");
-  kxSetActiveObject(id);
+  EXPECT_EQ(linfos("BT-T-0041", "FLANZ"), "1");
   EXPECT_EQ(call("ShapeRefresh.dll", "DoShapeRefresh", id), -1);
-  kxSetActiveObject(next);
-  EXPECT_EQ(call("ShapeRefresh.dll", "DoShapeRefresh", next), -1);
-  EXPECT_EQ(linfos("BT-T-0042", "GK_RW"), linfos("BT-T-0042", "UTM_East"));
+  EXPECT_EQ(linfos("BT-T-0041", "FLANZ"), "1");
+  EXPECT_TRUE(ui().messages().empty());
 }
 
 // The libraries offer exactly their exports.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kx::test {
 
@@ -19,6 +20,19 @@ struct FakeHostApi {
   std::map<int32_t, std::string> classShortNames;
   // Paths; nullopt means failure.
   std::optional<std::string> projectDir, verfahrenDir, projectDB, verfahrenDB;
+  // kxGetSimpleQueryResult: statement -> result; absent means failure. A
+  // result longer than the capacity is refused, not cut.
+  std::map<std::string, std::string> queries;
+  // kxGetObjectGML: id -> text, cut to the buffer size less one.
+  std::map<int32_t, std::string> gml;
+  // kxGetMasterTable: class id -> table name.
+  std::map<int32_t, std::string> masterTables;
+  // kxQueryGeoObjects: the ids found, as many as the result holds.
+  std::vector<int32_t> intersecting;
+
+  // Every capacity (buffer size for GML, slots for queries) the helpers
+  // offered, in order.
+  std::vector<int32_t> capacities;
 
   // What the helpers passed last.
   int32_t lastCapacity = 0;
@@ -28,6 +42,10 @@ struct FakeHostApi {
     std::string table, attribute, value;
   };
   std::optional<SetCall> lastSet;
+  // kxSetKennung: id and identifier bytes passed last.
+  std::optional<std::pair<int32_t, std::string>> lastSetKennung;
+  // kxIterateObjects: flag, library and export passed last.
+  std::optional<std::string> lastIteration;
 
   void reset() { *this = FakeHostApi(); }
 };

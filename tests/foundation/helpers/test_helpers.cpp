@@ -40,9 +40,84 @@ TEST_F(HelpersTest, MyGetValueByNameTrimsAndConverts) {
   EXPECT_EQ(MyGetValueByName("Objekte", "Fehlt"), "");
 }
 
-TEST_F(HelpersTest, LongValuesAreCutAtTheCapacity) {
-  fakeHost().values[{"T", "Memo"}] = std::string(5000, 'x');
-  EXPECT_EQ(MyGetValueByName("T", "Memo").size(), 4095u);
+// A text that fills the buffer is read again larger, never passed on cut;
+// the first read keeps the capacity of the host convention.
+TEST_F(HelpersTest, TextsThatFillTheBufferAreReadAgainLarger) {
+  const struct {
+    std::string text;
+    std::vector<int32_t> capacities;
+  } cases[] = {
+      {std::string(4094, 'x'), {4095}},
+      {std::string(4095, 'x'), {4095, 16380}},
+      {std::string(5000, 'x'), {4095, 16380}},
+      {std::string(70000, 'x'), {4095, 16380, 65520, 262080}},
+  };
+  for (const auto& c : cases) {
+    fakeHost().values[{"T", "Memo"}] = c.text;
+    fakeHost().capacities.clear();
+    EXPECT_EQ(MyGetValueByName("T", "Memo"), c.text) << c.text.size();
+    EXPECT_EQ(fakeHost().capacities, c.capacities) << c.text.size();
+  }
+  fakeHost().values[{"T", "N"}] = std::string(1100, '0') + "42";
+  EXPECT_EQ(MyGetIntValueByName("T", "N"), 42);
+}
+
+TEST_F(HelpersTest, MyGetSimpleQueryResultAsksAgainWhenRefused) {
+  fakeHost().queries["SELECT kurz"] = "NSG";
+  fakeHost().queries["SELECT lang"] = std::string(5000, 'q');
+  EXPECT_EQ(MyGetSimpleQueryResult("SELECT kurz"), "NSG");
+  EXPECT_EQ(fakeHost().capacities, std::vector<int32_t>{4096});
+  fakeHost().capacities.clear();
+  EXPECT_EQ(MyGetSimpleQueryResult("SELECT lang"), std::string(5000, 'q'));
+  EXPECT_EQ(fakeHost().capacities, (std::vector<int32_t>{4096, 16384}));
+  // A query that fails whatever the buffer gives up at the limit.
+  fakeHost().capacities.clear();
+  EXPECT_EQ(MyGetSimpleQueryResult("SELECT fehlt"), "");
+  EXPECT_EQ(fakeHost().capacities.back(), kSimpleQueryLimit);
+}
+
+TEST_F(HelpersTest, MyGetObjectGMLReadsLongTextsWhole) {
+  const std::string fits(kGmlBufferSize - 2, 'g');
+  const std::string fills(kGmlBufferSize - 1, 'g');
+  fakeHost().gml[1] = fits;
+  fakeHost().gml[2] = fills;
+  EXPECT_EQ(MyGetObjectGML(1), fits);
+  EXPECT_EQ(fakeHost().capacities, std::vector<int32_t>{kGmlBufferSize});
+  fakeHost().capacities.clear();
+  EXPECT_EQ(MyGetObjectGML(2), fills);
+  EXPECT_EQ(fakeHost().capacities.size(), 2u);
+  EXPECT_EQ(MyGetObjectGML(3), std::nullopt);
+}
+
+TEST_F(HelpersTest, MyQueryIntersectingObjectsTakesEveryHit) {
+  for (const size_t hits : {size_t{0}, size_t{3}, size_t{1024}, size_t{5000}}) {
+    fakeHost().intersecting.resize(hits);
+    for (size_t i = 0; i < hits; ++i) fakeHost().intersecting[i] = static_cast<int32_t>(i + 1);
+    fakeHost().capacities.clear();
+    TIntegerlist ids;
+    MyQueryIntersectingObjects(7, 3, ids);
+    ASSERT_EQ(ids.Size(), static_cast<int32_t>(hits));
+    if (hits > 0) {
+      EXPECT_EQ(ids.Getvalues(ids.Size() - 1), static_cast<int32_t>(hits));
+    }
+    EXPECT_EQ(fakeHost().capacities.front(), kQueryResultCapacity) << hits;
+  }
+}
+
+TEST_F(HelpersTest, IdentifierAndIterationWrappersConvertTheirTexts) {
+  fakeHost().kennungen[21] = "GR\xDC" "N-1";
+  fakeHost().masterTables[9] = "LINFOS";
+  EXPECT_EQ(MyGetIDFromKennung("GRÜN-1"), 21);
+  EXPECT_EQ(MyGetIDFromKennung("GRUEN-1"), 0);
+  EXPECT_TRUE(MyKennungExists("GRÜN-1"));
+  EXPECT_FALSE(MyKennungExists("fehlt"));
+  EXPECT_TRUE(MySetKennung(21, "GRÜN-2"));
+  EXPECT_EQ(fakeHost().lastSetKennung, std::make_pair(int32_t{21}, std::string("GR\xDC" "N-2")));
+  EXPECT_TRUE(MyIterateObjects(true, "EditLedger.dll", "CreateListToAssign"));
+  EXPECT_EQ(fakeHost().lastIteration, "1 EditLedger.dll CreateListToAssign");
+  EXPECT_EQ(MyGetMasterTable(9), "LINFOS");
+  EXPECT_EQ(fakeHost().lastCapacity, kMasterTableBufferSize);
+  EXPECT_EQ(MyGetMasterTable(10), "");
 }
 
 TEST_F(HelpersTest, MyGetIntValueByName) {
