@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/fs.h"
+#include "foundation/platform/text.h"
 #include "host/api/session.h"
+#include "host/scenario/sample_project.h"
 #include "reports/local/report_model.h"
 #include "tests/support/host_fixture.h"
 
@@ -14,16 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The rows of the definition; its tables are those of the sample Verfahren.
 constexpr const char* kDefinition = R"sql(
-CREATE TABLE ObjectClass (OKL_ID INTEGER PRIMARY KEY, Shortname TEXT, Longname TEXT, MasterTable INTEGER,
-                          Type TEXT DEFAULT 'd', GeoType INTEGER DEFAULT 6);
-CREATE TABLE Tabelle (Tabelle_ID INTEGER PRIMARY KEY, Name TEXT, vater INTEGER DEFAULT 0);
-CREATE TABLE attribute (Attribute_ID INTEGER PRIMARY KEY, Name TEXT, Title TEXT, DataType TEXT,
-                        Tabelle_ID INTEGER, List_ID INTEGER DEFAULT 0);
-CREATE TABLE views (OKL_ID INTEGER, Attribute_ID INTEGER, type TEXT DEFAULT 'd');
-CREATE TABLE CodeList (atom_ID INTEGER PRIMARY KEY, List_ID INTEGER, ShortText TEXT, LongText TEXT, sort_id INTEGER);
-CREATE TABLE zInfoRun (atom_ID INTEGER, List_ID INTEGER, Name TEXT, strValue TEXT, sort_id INTEGER);
-
 INSERT INTO Tabelle VALUES (1, 'LINFOS', 0), (2, 'BTypHTyp', 1), (3, 'Pflanzen', 1), (4, 'Fundorte', 3),
   (5, 'Verborgen', 1), (50, 'Kreis', 51), (51, 'Bogen', 50), (53, 'Blatt', 51);
 INSERT INTO attribute VALUES
@@ -36,9 +31,9 @@ INSERT INTO attribute VALUES
   (401, 'Ort', 'Ort', 'C', 4, 0),
   (501, 'Geheim', 'Geheim', 'C', 5, 0),
   (5001, 'A', 'A', 'C', 50, 0), (5101, 'B', 'B', 'C', 51, 0), (5301, 'C', 'C', 'C', 53, 0);
-INSERT INTO ObjectClass (OKL_ID, Shortname, Longname, MasterTable, Type) VALUES
-  (100, 'BT', 'Biotop', 1, 'd'), (200, 'OHNE', 'Ohne Stammtabelle', -1, 'd'), (300, 'ALT', 'Alte Klasse', 1, 'x'),
-  (500, 'RING', 'Ring', 50, 'd');
+INSERT INTO ObjectClass (OKL_ID, Shortname, Longname, MasterTable, Type, GeoType) VALUES
+  (100, 'BT', 'Biotop', 1, 'd', 6), (200, 'OHNE', 'Ohne Stammtabelle', -1, 'd', 6),
+  (300, 'ALT', 'Alte Klasse', 1, 'x', 6), (500, 'RING', 'Ring', 50, 'd', 6);
 INSERT INTO views (OKL_ID, Attribute_ID) SELECT 100, Attribute_ID FROM attribute WHERE Tabelle_ID BETWEEN 1 AND 4
   ORDER BY Attribute_ID;
 INSERT INTO views (OKL_ID, Attribute_ID, type) VALUES (100, 501, 'x');
@@ -48,6 +43,23 @@ INSERT INTO CodeList VALUES (1001, 1, 'NA0', 'Fettwiese', 1), (1002, 1, 'AA0', '
 INSERT INTO zInfoRun VALUES (1001, 1, 'Pflege', 'zweischürig', 2), (1001, 1, 'Nutzung', 'Mahd', 1),
   (1001, 2, 'Fremd', 'andere Liste', 1);
 )sql";
+
+// The CREATE TABLE statements of the sample's application definition.
+std::string sampleTables() {
+  const auto script = platform::readFile(host::sampleSourceDir() + "/verfahren.sql");
+  if (!script) throw std::runtime_error("verfahren.sql of the sample cannot be read");
+  std::string code;  // without comment lines
+  std::istringstream lines(*script);
+  for (std::string line; std::getline(lines, line);)
+    if (platform::trimText(line).rfind("--", 0) != 0) code += line + "\n";
+  std::string tables;
+  std::istringstream statements(code);
+  for (std::string statement; std::getline(statements, statement, ';');) {
+    statement = platform::trimText(statement);
+    if (statement.rfind("CREATE TABLE", 0) == 0) tables += statement + ";\n";
+  }
+  return tables;
+}
 
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -59,6 +71,7 @@ void writeText(const std::string& path, const std::string& text) {
 
 void writeVerfahrenDb(const std::string& path, const std::string& extraSql) {
   sql::Database db(path, sql::OpenMode::ReadWriteCreate);
+  db.exec(sampleTables());
   db.exec(kDefinition);
   if (!extraSql.empty()) db.exec(extraSql);
 }

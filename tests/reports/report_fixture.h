@@ -1,6 +1,6 @@
 #pragma once
-// A small application definition for report tests, and a project on it in
-// the substitute host.
+// A small application definition for report tests (the sample Verfahren's
+// tables with rows of its own), and a project on it in the substitute host.
 //
 // Tables: LINFOS (master) with the children BTypHTyp, Pflanzen (with the
 // grandchild Fundorte) and Verborgen (no attribute of it in a view); Kreis,
