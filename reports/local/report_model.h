@@ -28,6 +28,8 @@ namespace kx::reportlocal {
 
 // What the tables and attributes of a run share: the open application
 // definition, the report configuration file and the line length of memos.
+// Tables, attributes and report objects keep a reference to it: it must
+// outlive them.
 struct TReportContext {
   // ObjRpCfg.ini of the host's Verfahren directory.
   explicit TReportContext(TdmVerfahren3X& dm, int lineLength = kDefaultLineLength);
