@@ -9,15 +9,11 @@
 #include "foundation/platform/text.h"
 #include "jobbridge/documents/errors.h"
 #include "jobbridge/documents/namespaces.h"
+#include "jobbridge/documents/xml_names.h"
 
 namespace kx::jobbridge {
 
 namespace {
-
-std::string_view localName(std::string_view qualifiedName) {
-  const size_t colon = qualifiedName.find(':');
-  return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
-}
 
 // The next element after `node` in document order (depth-first), staying
 // below `top`; an empty node at the end.
@@ -68,7 +64,7 @@ constexpr std::string_view kBlanks = " \t\r\n";
 
 // Checks the numbers of one coordinate element; counts them into `numbers`.
 std::string coordinateFault(const pugi::xml_node& element, size_t& numbers) {
-  const std::string_view name = localName(element.name());
+  const std::string_view name = LocalName(element.name());
   std::string text = element.text().get();
   std::vector<std::string_view> values;
   if (name == "coordinates") {
@@ -188,7 +184,7 @@ std::string GeometryFault(const pugi::xml_node& element) {
       "MultiPolygon", "Curve", "MultiCurve", "Surface", "MultiSurface"};
   if (element.type() != pugi::node_element) return "GML2 enthält keine Geometrie";
   bool known = false;
-  for (std::string_view name : kGeometryNames) known = known || name == localName(element.name());
+  for (std::string_view name : kGeometryNames) known = known || name == LocalName(element.name());
   if (!known) return "unbekanntes Geometrieelement " + std::string(element.name());
   size_t numbers = 0;
   for (pugi::xml_node node = element; node; node = nextInOrder(node, element)) {

@@ -10,15 +10,11 @@
 #include "jobbridge/documents/errors.h"
 #include "jobbridge/documents/geometry.h"
 #include "jobbridge/documents/values.h"
+#include "jobbridge/documents/xml_names.h"
 
 namespace kx::jobbridge {
 
 namespace {
-
-std::string_view localName(std::string_view qualifiedName) {
-  const size_t colon = qualifiedName.find(':');
-  return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
-}
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -57,7 +53,7 @@ class DocumentReader {
   // The first child element of that name, ignoring any prefix.
   static pugi::xml_node child(const pugi::xml_node& node, std::string_view name) {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-      if (c.type() == pugi::node_element && localName(c.name()) == name) return c;
+      if (c.type() == pugi::node_element && LocalName(c.name()) == name) return c;
     return {};
   }
 
@@ -155,16 +151,16 @@ class DocumentReader {
     DataSet set;
     set.line = lineOf(node);
     for (const pugi::xml_node& p : elements(child(node, "Properties")))
-      if (localName(p.name()) == "Property") set.properties.push_back(property(p));
+      if (LocalName(p.name()) == "Property") set.properties.push_back(property(p));
     for (const pugi::xml_node& t : elements(child(node, "DependentTables"))) {
-      if (localName(t.name()) != "DependentTable") continue;
+      if (LocalName(t.name()) != "DependentTable") continue;
       DependentTable table;
       table.line = lineOf(t);
       table.baseTableName = optionalText(t, "basetablename").value_or("");
       if (table.baseTableName.empty()) fail(t, "DependentTable ohne basetablename");
       table.domainTableId = ParseDocumentInteger(t.attribute("domaintableid").value()).value_or(-1);
       for (const pugi::xml_node& d : elements(child(t, "DataSets")))
-        if (localName(d.name()) == "DataSet") table.dataSets.push_back(dataSet(d, depth + 1));
+        if (LocalName(d.name()) == "DataSet") table.dataSets.push_back(dataSet(d, depth + 1));
       set.dependentTables.push_back(std::move(table));
     }
     return set;
@@ -173,7 +169,7 @@ class DocumentReader {
   // A domain object, UpdatedObject or AddedObject (`full`), or a DeletedObject.
   DomainObject object(const pugi::xml_node& node, bool full) const {
     DomainObject o;
-    o.elementName = localName(node.name());
+    o.elementName = LocalName(node.name());
     o.line = lineOf(node);
     o.domainObjectId = requiredInteger(node, "domainobjectid");
     o.localId = localId(node);
@@ -200,8 +196,10 @@ class DocumentReader {
     return out;
   }
 
-  [[noreturn]] void wrongRoot(const char* expected, const std::string& head, const std::string& tail) const {
-    fail(root(), head + "\rDas Wurzelelement ist " + root().name() + ", nicht " + expected + "." + "\r" + tail);
+  // A root of another name is refused with the message of the count that would find nothing.
+  void requireRoot(std::string_view expected, const std::string& head, const std::string& tail) const {
+    if (LocalName(root().name()) == expected) return;
+    fail(root(), head + "\rDas Wurzelelement ist " + root().name() + ", nicht " + std::string(expected) + ".\r" + tail);
   }
 
  private:
@@ -244,13 +242,12 @@ std::string readWhole(const std::string& path) {
 
 TaskDocument ParseTaskDocument(std::string_view xml, const std::string& fileName) {
   const DocumentReader r(xml, fileName);
-  if (localName(r.root().name()) != "VelanoIIExport")
-    r.wrongRoot("VelanoIIExport", "Fehler beim Lesen der Anzahl der Aufträge!",
+  r.requireRoot("VelanoIIExport", "Fehler beim Lesen der Anzahl der Aufträge!",
                 "Möglicherweise sind keine VL-II-Transaktionen in der Datei enthalten!");
   TaskDocument doc;
   for (const pugi::xml_node& node : DocumentReader::elements(DocumentReader::child(r.root(), "EditTasks"))) {
     DocumentTask task;
-    task.elementName = localName(node.name());
+    task.elementName = LocalName(node.name());
     task.line = r.lineOf(node);
     if (task.isEditTask()) {
       task.taskName = r.taskName(node, "taskname");
@@ -264,7 +261,7 @@ TaskDocument ParseTaskDocument(std::string_view xml, const std::string& fileName
   }
   for (const pugi::xml_node& node : DocumentReader::elements(DocumentReader::child(r.root(), "ObjectSets"))) {
     DocumentTask set;
-    set.elementName = localName(node.name());
+    set.elementName = LocalName(node.name());
     set.line = r.lineOf(node);
     set.name = r.taskName(node, "name");
     set.domainObjects = r.objects(DocumentReader::child(node, "DomainObjects"), true);
@@ -275,8 +272,7 @@ TaskDocument ParseTaskDocument(std::string_view xml, const std::string& fileName
 
 TransactionDocument ParseTransactionDocument(std::string_view xml, const std::string& fileName) {
   const DocumentReader r(xml, fileName);
-  if (localName(r.root().name()) != "VelanoIIImport")
-    r.wrongRoot("VelanoIIImport", "Fehler beim Lesen der Anzahl der Transaktionen aus anderem kartix-Projekt!",
+  r.requireRoot("VelanoIIImport", "Fehler beim Lesen der Anzahl der Transaktionen aus anderem kartix-Projekt!",
                 "Möglicherweise liegt eine VL-II-Transaktion vor!");
   TransactionDocument doc;
   for (const pugi::xml_node& node : DocumentReader::elements(DocumentReader::child(r.root(), "UpdateTasks"))) {
