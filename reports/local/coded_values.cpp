@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/helpers/guarded.h"
+#include "foundation/hostapi/guards.h"
 #include "foundation/hostapi/kxapi.h"
 #include "foundation/platform/codepage.h"
 
@@ -17,7 +17,7 @@ std::string recordText(const char (&field)[256]) {
 }  // namespace
 
 TCodedValue MyGetValueByNameEX(const std::string& table, const std::string& attribute) {
-  return detail::guarded(TCodedValue{}, [&] {
+  return silentGuard(TCodedValue{}, [&] {
     TKXValueData data{};
     data.AtomId = -1;
     if (!kxGetValueByNameEX(cp::ansi(table).c_str(), cp::ansi(attribute).c_str(), &data)) return TCodedValue{};
