@@ -120,3 +120,20 @@ TEST_F(UntrustedInput, DeepGmlStoredInAProjectIsAnErrorOfThatObject) {
   EXPECT_EQ(exitStatus(r), 1) << r.out;
   EXPECT_NE(r.out.find("verschachtelt"), std::string::npos) << r.out;
 }
+
+TEST_F(UntrustedInput, DeeplyNestedRecordsOfADataImportDoNotExhaustTheStack) {
+  project().addObject("TIEF", 10000001, kx::host::Geometry::fromGml(
+      "<gml:Point xmlns:gml=\"http://www.opengis.net/gml\"><gml:pos>1 2</gml:pos></gml:Point>"));
+  std::string open, close;
+  for (int i = 0; i < 100000; ++i) {
+    open += "<Record table=\"LINFOS\">";
+    close += "</Record>";
+  }
+  const std::string file = dir() + "/tief.xml";
+  writeFile(file, "<KartixData version=\"1\"><Object kennung=\"TIEF\" class=\"10000001\">" + open + close +
+                      "</Object></KartixData>");
+  EXPECT_NE(kxImportDataXML(file.c_str(), 0), 0);
+  EXPECT_EQ(project().query("SELECT count(*) FROM LINFOS WHERE KARTIXID = " +
+                            std::to_string(project().idOfKennung("TIEF"))),
+            "100000");
+}
