@@ -3,6 +3,8 @@
 
 #include <geos_c.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace kx::host {
@@ -73,6 +75,23 @@ int Geometry::partCount() const {
 }
 
 bool Geometry::empty() const { return partCount() == 0; }
+
+bool Geometry::finite() const {
+  auto ok = [](const std::vector<Coord>& coords) {
+    return std::all_of(coords.begin(), coords.end(), [](const Coord& c) {
+      return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+    });
+  };
+  if (!ok(points)) return false;
+  for (const auto& l : lines)
+    if (!ok(l)) return false;
+  for (const auto& p : polygons) {
+    if (!ok(p.outer)) return false;
+    for (const auto& h : p.holes)
+      if (!ok(h)) return false;
+  }
+  return true;
+}
 
 std::string Geometry::wkt() const {
   std::string s;

@@ -49,6 +49,9 @@ struct Geometry {
   int drawType() const;
   int partCount() const;
   bool empty() const;
+  // Every coordinate is a finite number (GML never yields another; a
+  // geometry built otherwise is checked before the project keeps it).
+  bool finite() const;
 
   // Reads the one geometry element of a GML 2 or GML 3.2 text (a bare
   // element, a feature collection or any document holding one) with all its

@@ -132,9 +132,19 @@ int32_t Project::idOfKennung(const std::string& kennung) const {
   return v ? static_cast<int32_t>(sql::toInteger(*v).value_or(0)) : 0;
 }
 
+namespace {
+
+void checkFinite(const Geometry& geometry) {
+  if (!geometry.finite())
+    throw GeometryError("Die Geometrie enthält eine Koordinate, die keine endliche Zahl ist.");
+}
+
+}  // namespace
+
 int32_t Project::addObject(const std::string& kennung, int32_t classId, const Geometry& geometry) {
   if (!appdef_.objectClass(classId))
     throw std::runtime_error("Unbekannte Objektklasse " + std::to_string(classId));
+  checkFinite(geometry);
   db_.execute("INSERT INTO OBJ_MASTER (kennung, OKL_ID, GeoType, GML) VALUES (?, ?, ?, ?)",
               {kennung, int64_t{classId}, int64_t{geometry.drawType()}, geometry.gmlElement()});
   const auto id = static_cast<int32_t>(db_.lastInsertId());
@@ -147,6 +157,7 @@ void Project::setKennung(int32_t id, const std::string& kennung) {
 }
 
 void Project::setGeometry(int32_t id, const Geometry& geometry) {
+  checkFinite(geometry);
   geometries_.erase(id);
   db_.execute("UPDATE OBJ_MASTER SET GeoType = ?, GML = ? WHERE KARTIXID = ?",
               {int64_t{geometry.drawType()}, geometry.gmlElement(), int64_t{id}});

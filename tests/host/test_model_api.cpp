@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -181,4 +182,17 @@ TEST_F(SampleProject, GeometryReadAgainWheneverItChanges) {
   project().db().execute("UPDATE OBJ_MASTER SET GML = ? WHERE KARTIXID = ?", {first.gmlElement(), int64_t{nd}});
   EXPECT_EQ(project().object(nd)->geometry, first);
   EXPECT_DOUBLE_EQ(kxGetObjectRWert(nd), first.points.at(0).x);
+}
+
+TEST_F(SampleProject, GeometryWithANumberThatIsNotFiniteIsNotKept) {
+  // As a shapefile or a plug-in might bring it, past the GML reader.
+  kx::host::Geometry g = project().object(id("ND-001"))->geometry;
+  const auto before = project().objectIds();
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    g.points.at(0).y = bad;
+    EXPECT_THROW(project().addObject("ND-NAN", 7600500, g), kx::host::GeometryError);
+    EXPECT_THROW(project().setGeometry(id("ND-001"), g), kx::host::GeometryError);
+  }
+  EXPECT_EQ(project().objectIds(), before);
+  EXPECT_DOUBLE_EQ(kxGetObjectHWert(id("ND-001")), 5758100.25);
 }
