@@ -2,6 +2,7 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <stdexcept>
@@ -57,8 +58,15 @@ void writeRecords(Project& p, pugi::xml_node parent, const TableDef& t, int32_t 
   }
 }
 
-void readRecords(Project& p, pugi::xml_node parent, int32_t id, int64_t fkey) {
-  for (auto rec : parent.children("Record")) {
+// The records of an object, nested as their tables are; walked with a list of
+// its own rather than by recursion, so that no depth of nesting exhausts the stack.
+void readRecords(Project& p, pugi::xml_node object, int32_t id) {
+  std::vector<std::pair<pugi::xml_node, int64_t>> pending;  // a record and its parent's key
+  for (auto rec : object.children("Record")) pending.emplace_back(rec, 0);
+  std::reverse(pending.begin(), pending.end());
+  while (!pending.empty()) {
+    const auto [rec, fkey] = pending.back();
+    pending.pop_back();
     const TableDef& t = p.table(rec.attribute("table").as_string());
     p.db().execute("INSERT INTO " + sql::quoteIdentifier(t.name) + " (FKEY, KARTIXID) VALUES (?, ?)",
                    {fkey, int64_t{id}});
@@ -70,7 +78,9 @@ void readRecords(Project& p, pugi::xml_node parent, int32_t id, int64_t fkey) {
         throw std::runtime_error("Wert " + text + " passt nicht in " + t.name + "." + value.attribute("name").as_string());
     }
     p.takePending(t, pkey);
-    readRecords(p, rec, id, pkey);
+    const size_t mark = pending.size();
+    for (auto child : rec.children("Record")) pending.emplace_back(child, pkey);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
   }
 }
 
@@ -111,7 +121,7 @@ bool importDataXml(Session& session, const std::string& path) {
     if (id <= 0) continue;
     for (const auto& t : p.appdef().tables())
       p.db().execute("DELETE FROM " + sql::quoteIdentifier(t.name) + " WHERE KARTIXID = ?", {int64_t{id}});
-    readRecords(p, obj, id, 0);
+    readRecords(p, obj, id);
   }
   tx.commit();
   p.setDataObject(p.dataObject());

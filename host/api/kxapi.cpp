@@ -216,9 +216,9 @@ KxBool kxDeselectAll() {
 KxBool kxGetObjectData(TKXObjectData* data) {
   if (!data) return kFail;
   return guarded(kFail, [&] {
-    auto o = project().object(data->Id);
+    auto o = project().objectData(data->Id);
     if (!o) return kFail;
-    data->Typ = static_cast<uint8_t>(o->geometry.drawType());
+    data->Typ = static_cast<uint8_t>(o->drawType);
     data->Klasse = o->classId;
     if (data->Kennung) kx::copyToAnsiBuffer(data->Kennung, 128, o->kennung);
     return kOk;
@@ -227,7 +227,7 @@ KxBool kxGetObjectData(TKXObjectData* data) {
 
 int32_t kxGetClassOf(int32_t id) {
   return guarded(int32_t{-1}, [&] {
-    auto o = project().object(id);
+    auto o = project().objectData(id);
     return o ? o->classId : -1;
   });
 }
@@ -258,8 +258,8 @@ KxBool kxGetObjectClassData(TObjectClassData* data) {
 
 int32_t kxGetGeoTypeOf(int32_t id) {
   return guarded(int32_t{-1}, [&] {
-    auto o = project().object(id);
-    return o ? o->geometry.drawType() : -1;
+    auto o = project().objectData(id);
+    return o ? o->drawType : -1;
   });
 }
 

@@ -38,12 +38,13 @@ void Session::openProject(const std::string& projectDir, const std::string& verf
   if (project_) closeProject();
   const std::string vdir = verfahrenDir.empty() ? verfahrenDirOf(projectDir) : verfahrenDir;
   if (!fs::is_directory(projectDir)) throw std::runtime_error("Projektverzeichnis " + projectDir + " nicht gefunden");
-  if (!fs::is_regular_file(joinPath(vdir, kVerfahrenDbFile)))
-    throw std::runtime_error("Verfahrensdatenbank " + joinPath(vdir, kVerfahrenDbFile) + " nicht gefunden");
+  // Opened before any event: a directory without its project database fails
+  // here, and nothing is created in it.
+  auto opened = std::make_unique<Project>(projectDir, vdir);
   bindings_.loadWithParts(joinPath(vdir, kEventBindingFile));
   plugins_.setSearchDirs({programDir(), vdir});
   events_.raise("BeforeLoadProject");
-  project_ = std::make_unique<Project>(projectDir, vdir);
+  project_ = std::move(opened);
   symbols_.clear();
   events_.raise("AfterLoadProject");
 }
@@ -213,7 +214,7 @@ int32_t Session::createObject(const std::string& kennung, int32_t classId, const
 
 bool Session::changeGeometry(int32_t id, const Geometry& geometry) {
   Project& p = project();
-  auto o = p.object(id);
+  auto o = p.objectData(id);
   if (!o) return false;
   if (!events_.raise("CheckStatus", 0, id, 0)) return false;
   p.setGeometry(id, geometry);
@@ -226,7 +227,7 @@ bool Session::changeGeometry(int32_t id, const Geometry& geometry) {
 void Session::paste(const std::vector<int32_t>& ids) {
   Project& p = project();
   for (int32_t id : ids) {
-    auto o = p.object(id);
+    auto o = p.objectData(id);
     if (!o) continue;
     p.setActiveObject(id);
     events_.raise("AfterPaste", id, o->classId, 0);
@@ -239,11 +240,11 @@ void Session::repaint() {
   const int32_t keepActive = p.activeObject();
   const int32_t keepData = p.dataObject();
   for (int32_t id : p.objectIds()) {
-    auto o = p.object(id);
+    auto o = p.objectData(id);
     if (!o) continue;
     char kennung[129] = {};
     copyToAnsiBuffer(kennung, 128, o->kennung);
-    TKXObjectData data{static_cast<uint8_t>(o->geometry.drawType()), 0, 0, 0, kennung, o->classId, id};
+    TKXObjectData data{static_cast<uint8_t>(o->drawType), 0, 0, 0, kennung, o->classId, id};
     SymbolRecord& s = symbols_[id];
     s = SymbolRecord{};
     s.params.structSize = sizeof(TSymbolParams);
@@ -270,11 +271,11 @@ bool Session::iterateObjects(bool all, const std::string& library, const std::st
   ExportFn fn = plugins_.exportOf(library, exportName);
   const std::vector<int32_t> ids = all ? p.objectIds() : p.selection();
   for (int32_t id : ids) {
-    auto o = p.object(id);
+    auto o = p.objectData(id);
     if (!o) continue;
     char kennung[129] = {};
     copyToAnsiBuffer(kennung, 128, o->kennung);
-    TKXObjectData data{static_cast<uint8_t>(o->geometry.drawType()), 0, 0, 0, kennung, o->classId, id};
+    TKXObjectData data{static_cast<uint8_t>(o->drawType), 0, 0, 0, kennung, o->classId, id};
     fn(reinterpret_cast<KxArg>(&data), 0, 0);
   }
   return true;

@@ -1,186 +1,20 @@
+// Geometry measured through GEOS: area, centre, intersection, equality.
 #include "host/model/geometry.h"
 
 #include <geos_c.h>
 
-#include <charconv>
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <memory>
-#include <pugixml.hpp>
 
 namespace kx::host {
 namespace {
-
-constexpr const char* kGmlNamespace = "http://www.opengis.net/gml";
-constexpr const char* kSrsName = "EPSG:25832";
-
-// ---- GML reading ----
-
-std::string localName(const pugi::xml_node& node) {
-  const char* name = node.name();
-  const char* colon = std::strchr(name, ':');
-  return colon ? colon + 1 : name;
-}
-
-pugi::xml_node child(const pugi::xml_node& node, const char* local) {
-  for (auto c : node.children())
-    if (c.type() == pugi::node_element && localName(c) == local) return c;
-  return {};
-}
-
-std::vector<pugi::xml_node> children(const pugi::xml_node& node, const char* local) {
-  std::vector<pugi::xml_node> out;
-  for (auto c : node.children())
-    if (c.type() == pugi::node_element && localName(c) == local) out.push_back(c);
-  return out;
-}
-
-double number(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '+')) text.remove_prefix(1);
-  double v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size())
-    throw GeometryError("Ungültige Koordinate in GML: '" + std::string(text) + "'");
-  return v;
-}
-
-std::vector<std::string_view> split(std::string_view text, char sep, bool whitespace) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    auto isSep = [&](char c) {
-      return whitespace ? (c == ' ' || c == '\t' || c == '\r' || c == '\n') : c == sep;
-    };
-    while (whitespace && i < text.size() && isSep(text[i])) ++i;
-    if (i >= text.size()) break;
-    size_t j = i;
-    while (j < text.size() && !isSep(text[j])) ++j;
-    out.push_back(text.substr(i, j - i));
-    i = whitespace ? j : j + 1;
-  }
-  return out;
-}
-
-// The coordinates of a point, line string or linear ring element.
-std::vector<Coord> readCoords(const pugi::xml_node& node) {
-  std::vector<Coord> out;
-  if (auto c = child(node, "coordinates")) {
-    const std::string dec = c.attribute("decimal").as_string(".");
-    const std::string cs = c.attribute("cs").as_string(",");
-    const std::string ts = c.attribute("ts").as_string(" ");
-    std::string text = c.text().as_string();
-    if (dec != "." && !dec.empty())
-      for (auto& ch : text)
-        if (ch == dec[0]) ch = '.';
-    const bool tsBlank = ts.empty() || ts[0] == ' ';
-    for (auto tuple : split(text, tsBlank ? ' ' : ts[0], tsBlank)) {
-      auto parts = split(tuple, cs.empty() ? ',' : cs[0], false);
-      if (parts.size() < 2) throw GeometryError("Ungültiges Koordinatenpaar in GML: '" + std::string(tuple) + "'");
-      out.push_back({number(parts[0]), number(parts[1])});
-    }
-    return out;
-  }
-  auto coords = children(node, "coord");
-  if (!coords.empty()) {
-    for (auto c : coords) {
-      auto x = child(c, "X"), y = child(c, "Y");
-      if (!x || !y) throw GeometryError("gml:coord ohne X oder Y");
-      out.push_back({number(x.text().as_string()), number(y.text().as_string())});
-    }
-    return out;
-  }
-  auto readList = [&](const std::string& text) {
-    auto values = split(text, ' ', true);
-    if (values.size() % 2 != 0) throw GeometryError("Ungerade Anzahl von Koordinaten in GML");
-    for (size_t i = 0; i + 1 < values.size(); i += 2) out.push_back({number(values[i]), number(values[i + 1])});
-  };
-  if (auto pl = child(node, "posList")) {
-    readList(pl.text().as_string());
-    return out;
-  }
-  for (auto p : children(node, "pos")) readList(p.text().as_string());
-  return out;
-}
-
-Ring readRing(const pugi::xml_node& boundary) {
-  auto ring = child(boundary, "LinearRing");
-  if (!ring) throw GeometryError("Ring ohne gml:LinearRing");
-  Ring r = readCoords(ring);
-  if (r.size() < 4) throw GeometryError("Ein Ring braucht mindestens vier Punkte");
-  if (!(r.front() == r.back())) r.push_back(r.front());
-  return r;
-}
-
-Polygon readPolygon(const pugi::xml_node& node) {
-  Polygon p;
-  auto outer = child(node, "outerBoundaryIs");
-  if (!outer) outer = child(node, "exterior");
-  if (!outer) throw GeometryError("gml:Polygon ohne äußeren Ring");
-  p.outer = readRing(outer);
-  for (const char* name : {"innerBoundaryIs", "interior"})
-    for (auto inner : children(node, name)) p.holes.push_back(readRing(inner));
-  return p;
-}
-
-std::vector<Coord> readLine(const pugi::xml_node& node) {
-  auto c = readCoords(node);
-  if (c.size() < 2) throw GeometryError("Eine Linie braucht mindestens zwei Punkte");
-  return c;
-}
-
-Coord readPoint(const pugi::xml_node& node) {
-  auto c = readCoords(node);
-  if (c.size() != 1) throw GeometryError("Ein Punkt braucht genau eine Koordinate");
-  return c.front();
-}
-
-bool isGeometryName(const std::string& n) {
-  return n == "Point" || n == "LineString" || n == "Polygon" || n == "MultiPoint" ||
-         n == "MultiLineString" || n == "MultiPolygon";
-}
-
-pugi::xml_node findGeometry(const pugi::xml_node& node) {
-  for (auto c : node.children()) {
-    if (c.type() != pugi::node_element) continue;
-    if (isGeometryName(localName(c))) return c;
-    if (auto found = findGeometry(c)) return found;
-  }
-  return {};
-}
-
-// ---- writing ----
-
-std::string num(double v) {
-  char buf[32];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, ec == std::errc() ? p : buf);
-}
-
-std::string coordText(const std::vector<Coord>& coords) {
-  std::string s;
-  for (const auto& c : coords) {
-    if (!s.empty()) s += ' ';
-    s += num(c.x) + "," + num(c.y);
-  }
-  return s;
-}
-
-std::string coordinates(const std::vector<Coord>& coords) {
-  return "<gml:coordinates>" + coordText(coords) + "</gml:coordinates>";
-}
-
-std::string ringGml(const Ring& r) { return "<gml:LinearRing>" + coordinates(r) + "</gml:LinearRing>"; }
-
-std::string polygonGml(const Polygon& p, const std::string& attrs) {
-  std::string s = "<gml:Polygon" + attrs + "><gml:outerBoundaryIs>" + ringGml(p.outer) + "</gml:outerBoundaryIs>";
-  for (const auto& h : p.holes) s += "<gml:innerBoundaryIs>" + ringGml(h) + "</gml:innerBoundaryIs>";
-  return s + "</gml:Polygon>";
-}
 
 std::string wktCoords(const std::vector<Coord>& coords) {
   std::string s = "(";
   for (size_t i = 0; i < coords.size(); ++i) {
     if (i) s += ", ";
-    s += num(coords[i].x) + " " + num(coords[i].y);
+    s += coordinateText(coords[i].x) + " " + coordinateText(coords[i].y);
   }
   return s + ")";
 }
@@ -242,73 +76,27 @@ int Geometry::partCount() const {
 
 bool Geometry::empty() const { return partCount() == 0; }
 
-Geometry Geometry::fromGml(const std::string& gml) {
-  pugi::xml_document doc;
-  auto parsed = doc.load_string(gml.c_str());
-  if (!parsed) throw GeometryError(std::string("GML kann nicht gelesen werden: ") + parsed.description());
-  pugi::xml_node node = findGeometry(doc);
-  if (!node) throw GeometryError("Das GML enthält keine Geometrie");
-  const std::string name = localName(node);
-  Geometry g;
-  if (name == "Point") {
-    g.kind = Kind::Point;
-    g.points.push_back(readPoint(node));
-  } else if (name == "MultiPoint") {
-    g.kind = Kind::MultiPoint;
-    for (auto m : children(node, "pointMember"))
-      if (auto p = child(m, "Point")) g.points.push_back(readPoint(p));
-  } else if (name == "LineString") {
-    g.kind = Kind::Line;
-    g.lines.push_back(readLine(node));
-  } else if (name == "MultiLineString") {
-    g.kind = Kind::Line;
-    for (auto m : children(node, "lineStringMember"))
-      if (auto l = child(m, "LineString")) g.lines.push_back(readLine(l));
-  } else if (name == "Polygon") {
-    g.kind = Kind::Area;
-    g.polygons.push_back(readPolygon(node));
-  } else {  // MultiPolygon
-    g.kind = Kind::Area;
-    for (const char* member : {"polygonMember", "surfaceMember"})
-      for (auto m : children(node, member))
-        if (auto p = child(m, "Polygon")) g.polygons.push_back(readPolygon(p));
+bool Geometry::finite() const {
+  auto ok = [](const std::vector<Coord>& coords) {
+    return std::all_of(coords.begin(), coords.end(), [](const Coord& c) {
+      return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+    });
+  };
+  if (!ok(points)) return false;
+  for (const auto& l : lines)
+    if (!ok(l)) return false;
+  for (const auto& p : polygons) {
+    if (!ok(p.outer)) return false;
+    for (const auto& h : p.holes)
+      if (!ok(h)) return false;
   }
-  if (g.empty()) throw GeometryError("Die Geometrie " + name + " ist leer");
-  return g;
-}
-
-std::string Geometry::gmlElement() const {
-  const std::string attrs = std::string(" srsName=\"") + kSrsName + "\" xmlns:gml=\"" + kGmlNamespace + "\"";
-  std::string s;
-  switch (kind) {
-    case Kind::Point:
-      return "<gml:Point" + attrs + ">" + coordinates({points.at(0)}) + "</gml:Point>";
-    case Kind::MultiPoint:
-      s = "<gml:MultiPoint" + attrs + ">";
-      for (const auto& p : points) s += "<gml:pointMember><gml:Point>" + coordinates({p}) + "</gml:Point></gml:pointMember>";
-      return s + "</gml:MultiPoint>";
-    case Kind::Line:
-      s = "<gml:MultiLineString" + attrs + ">";
-      for (const auto& l : lines) s += "<gml:lineStringMember><gml:LineString>" + coordinates(l) + "</gml:LineString></gml:lineStringMember>";
-      return s + "</gml:MultiLineString>";
-    case Kind::Area:
-      s = "<gml:MultiPolygon" + attrs + ">";
-      for (const auto& p : polygons) s += "<gml:polygonMember>" + polygonGml(p, "") + "</gml:polygonMember>";
-      return s + "</gml:MultiPolygon>";
-  }
-  return s;
-}
-
-std::string Geometry::gmlDocument() const {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gml:FeatureCollection xmlns:gml=\"") +
-         kGmlNamespace + "\"><gml:featureMember><KartixGeometry>" + gmlElement() +
-         "</KartixGeometry></gml:featureMember></gml:FeatureCollection>";
+  return true;
 }
 
 std::string Geometry::wkt() const {
   std::string s;
   switch (kind) {
-    case Kind::Point: return "POINT (" + num(points.at(0).x) + " " + num(points.at(0).y) + ")";
+    case Kind::Point: return "POINT (" + coordinateText(points.at(0).x) + " " + coordinateText(points.at(0).y) + ")";
     case Kind::MultiPoint:
       s = "MULTIPOINT (";
       for (size_t i = 0; i < points.size(); ++i) s += (i ? ", " : "") + wktCoords({points[i]});

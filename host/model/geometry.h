@@ -1,6 +1,7 @@
 #pragma once
 // Object geometry: points, lines and areas (with holes and several parts),
-// read from and written as GML 2, measured with GEOS.
+// read from GML 2 or GML 3.2 and written as GML 2 (gml.cpp), measured with
+// GEOS (geometry.cpp).
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -8,9 +9,13 @@
 
 namespace kx::host {
 
+// How deep a GML text may nest its elements.
+inline constexpr int kMaxGmlDepth = 256;
+
 struct Coord {
   double x = 0;  // easting
   double y = 0;  // northing
+  double z = 0;  // height, kept for three-dimensional GML; never measured
   bool operator==(const Coord&) const = default;
 };
 using Ring = std::vector<Coord>;
@@ -21,7 +26,8 @@ struct Polygon {
   bool operator==(const Polygon&) const = default;
 };
 
-// A GML text the host cannot take.
+// A GML text the host cannot take. Its message is German and names what was
+// refused.
 class GeometryError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -34,6 +40,8 @@ struct Geometry {
   std::vector<Coord> points;             // Point (one), MultiPoint
   std::vector<std::vector<Coord>> lines; // Line: one or more parts
   std::vector<Polygon> polygons;         // Area: one or more parts
+  std::string srsName = "EPSG:25832";    // the reference system, as read
+  int srsDimension = 2;                  // 3 when the coordinates carry heights
 
   bool operator==(const Geometry&) const = default;
 
@@ -41,12 +49,20 @@ struct Geometry {
   int drawType() const;
   int partCount() const;
   bool empty() const;
+  // Every coordinate is a finite number (GML never yields another; a
+  // geometry built otherwise is checked before the project keeps it).
+  bool finite() const;
 
-  // Reads the first geometry element of a GML 2 text (a bare element, a
-  // feature collection or any document holding one): gml:Point,
-  // gml:LineString, gml:Polygon (with inner rings), gml:MultiPoint,
-  // gml:MultiLineString, gml:MultiPolygon; coordinates as gml:coordinates,
-  // gml:coord or gml:pos / gml:posList. Throws GeometryError.
+  // Reads the one geometry element of a GML 2 or GML 3.2 text (a bare
+  // element, a feature collection or any document holding one) with all its
+  // parts: gml:Point, gml:LineString, gml:LinearRing, gml:Polygon (with inner
+  // rings), gml:Surface of gml:PolygonPatch, gml:MultiPoint,
+  // gml:MultiLineString, gml:MultiCurve, gml:MultiPolygon, gml:MultiSurface,
+  // and gml:MultiGeometry / gml:GeometryCollection of these; coordinates as
+  // gml:coordinates, gml:coord or gml:pos / gml:posList. Anything it cannot
+  // take whole (an unknown element inside the geometry, a second geometry,
+  // parts of different kinds, a number that is not finite, nesting deeper
+  // than kMaxGmlDepth) throws GeometryError; no part is ever left out.
   static Geometry fromGml(const std::string& gml);
   // The geometry element alone (gml:MultiPolygon for areas,
   // gml:MultiLineString for lines, gml:Point / gml:MultiPoint for points),
@@ -67,5 +83,8 @@ struct Geometry {
   // Same kind and the same point set (ring direction and start may differ).
   bool sameShape(const Geometry& other) const;
 };
+
+// The shortest text of a coordinate that reads back as the same number.
+std::string coordinateText(double v);
 
 }  // namespace kx::host

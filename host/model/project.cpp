@@ -1,6 +1,7 @@
 #include "host/model/project.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace kx::host {
@@ -19,17 +20,42 @@ std::string columnType(const AttributeDef& a) {
   return "TEXT";
 }
 
+// The columns of OBJ_MASTER: a database without them holds no project.
+constexpr const char* kObjectColumns[] = {"KARTIXID", "kennung", "OKL_ID", "GeoType", "GML"};
+
 bool isKeyColumn(const std::string& name) {
   return equalsNoCase(name, "PKEY") || equalsNoCase(name, "FKEY") || equalsNoCase(name, "KARTIXID");
 }
 
 }  // namespace
 
-Project::Project(const std::string& projectDir, const std::string& verfahrenDir)
+Project::Project(const std::string& projectDir, const std::string& verfahrenDir, ProjectOpening opening)
     : projectDir_(projectDir), verfahrenDir_(verfahrenDir) {
+  const std::string path = projectDbPath();
+  if (opening == ProjectOpening::New) {
+    db_.open(path, sql::OpenMode::ReadWriteCreate);
+  } else {
+    bool isProjectDb = false;
+    if (std::filesystem::is_regular_file(path)) {
+      try {
+        db_.open(path, sql::OpenMode::ReadWrite);
+        const auto have = db_.columns("OBJ_MASTER");
+        isProjectDb = std::all_of(std::begin(kObjectColumns), std::end(kObjectColumns), [&](const char* c) {
+          return std::any_of(have.begin(), have.end(), [&](const std::string& h) { return equalsNoCase(h, c); });
+        });
+      } catch (const std::exception&) {
+        isProjectDb = false;  // not an SQLite file at all
+      }
+    }
+    if (!isProjectDb) {
+      db_.close();
+      throw std::runtime_error(path + " ist keine Projektdatenbank");
+    }
+  }
+  if (!std::filesystem::is_regular_file(verfahrenDbPath()))
+    throw std::runtime_error("Verfahrensdatenbank " + verfahrenDbPath() + " nicht gefunden");
   sql::Database verfahren(verfahrenDbPath(), sql::OpenMode::ReadOnly);
   appdef_.load(verfahren);
-  db_.open(projectDbPath(), sql::OpenMode::ReadWriteCreate);
   createSchema();
 }
 
@@ -66,12 +92,25 @@ void Project::createSchema() {
 
 // ---- objects ----
 
-std::optional<ObjectInfo> Project::object(int32_t id) const {
-  auto& db = const_cast<sql::Database&>(db_);
-  auto q = db.prepare("SELECT kennung, OKL_ID, GML FROM OBJ_MASTER WHERE KARTIXID = ?");
+std::optional<ObjectData> Project::objectData(int32_t id) const {
+  auto q = const_cast<sql::Database&>(db_).prepare("SELECT kennung, OKL_ID, GeoType FROM OBJ_MASTER WHERE KARTIXID = ?");
   q.bind(1, int64_t{id});
   if (!q.step()) return std::nullopt;
-  return ObjectInfo{id, q.text(0), static_cast<int32_t>(q.integer(1).value_or(0)), Geometry::fromGml(q.text(2))};
+  return ObjectData{id, q.text(0), static_cast<int32_t>(q.integer(1).value_or(0)),
+                    static_cast<int>(q.integer(2).value_or(0))};
+}
+
+std::optional<ObjectInfo> Project::object(int32_t id) const {
+  auto data = objectData(id);
+  if (!data) return std::nullopt;
+  auto stored = const_cast<sql::Database&>(db_).scalar("SELECT GML FROM OBJ_MASTER WHERE KARTIXID = ?", {int64_t{id}});
+  std::string gml = stored ? sql::toText(*stored) : std::string();
+  auto cached = geometries_.find(id);
+  if (cached == geometries_.end() || cached->second.gml != gml) {
+    Geometry g = Geometry::fromGml(gml);
+    cached = geometries_.insert_or_assign(id, ParsedGeometry{std::move(gml), std::move(g)}).first;
+  }
+  return ObjectInfo{*data, cached->second.geometry};
 }
 
 bool Project::exists(int32_t id) const {
@@ -93,9 +132,19 @@ int32_t Project::idOfKennung(const std::string& kennung) const {
   return v ? static_cast<int32_t>(sql::toInteger(*v).value_or(0)) : 0;
 }
 
+namespace {
+
+void checkFinite(const Geometry& geometry) {
+  if (!geometry.finite())
+    throw GeometryError("Die Geometrie enthält eine Koordinate, die keine endliche Zahl ist.");
+}
+
+}  // namespace
+
 int32_t Project::addObject(const std::string& kennung, int32_t classId, const Geometry& geometry) {
   if (!appdef_.objectClass(classId))
     throw std::runtime_error("Unbekannte Objektklasse " + std::to_string(classId));
+  checkFinite(geometry);
   db_.execute("INSERT INTO OBJ_MASTER (kennung, OKL_ID, GeoType, GML) VALUES (?, ?, ?, ?)",
               {kennung, int64_t{classId}, int64_t{geometry.drawType()}, geometry.gmlElement()});
   const auto id = static_cast<int32_t>(db_.lastInsertId());
@@ -108,6 +157,8 @@ void Project::setKennung(int32_t id, const std::string& kennung) {
 }
 
 void Project::setGeometry(int32_t id, const Geometry& geometry) {
+  checkFinite(geometry);
+  geometries_.erase(id);
   db_.execute("UPDATE OBJ_MASTER SET GeoType = ?, GML = ? WHERE KARTIXID = ?",
               {int64_t{geometry.drawType()}, geometry.gmlElement(), int64_t{id}});
 }
@@ -118,13 +169,14 @@ void Project::removeObject(int32_t id) {
     db_.execute("DELETE FROM " + sql::quoteIdentifier(t.name) + " WHERE KARTIXID = ?", {int64_t{id}});
   db_.execute("DELETE FROM OBJ_MASTER WHERE KARTIXID = ?", {int64_t{id}});
   tx.commit();
+  geometries_.erase(id);
   selection_.erase(std::remove(selection_.begin(), selection_.end(), id), selection_.end());
   if (active_ == id) active_ = 0;
   if (dataObject_ == id) setDataObject(0);
 }
 
 void Project::ensureMasterRecord(int32_t id) {
-  auto o = object(id);
+  auto o = objectData(id);
   if (!o) return;
   const TableDef* master = appdef_.masterTable(o->classId);
   if (!master || recordOfObject(id, *master) > 0) return;

@@ -25,22 +25,35 @@ inline constexpr const char* kMappingDbFile = "Velano2Mapping.mdb";
 inline constexpr const char* kApplicatIni = "applicat.ini";
 inline constexpr const char* kEventBindingFile = "KXEvents.cfg";
 
-struct ObjectInfo {
+// What names an object and how it is drawn, read without its geometry.
+struct ObjectData {
   int32_t id = 0;
   std::string kennung;
   int32_t classId = 0;
+  int drawType = 0;  // the host's geometry type (TDrawTyp)
+};
+
+// An object with its geometry.
+struct ObjectInfo : ObjectData {
   Geometry geometry;
 };
+
+// Whether a project is opened as it is, or its database made first.
+enum class ProjectOpening { Existing, New };
 
 // Post codes of OnTablePost.
 enum PostCode : int { kPostDeleted = 0, kPostChanged = 1, kPostAppended = 2 };
 
 class Project {
  public:
-  // Opens (and completes: OBJ_MASTER and the attribute tables are created
-  // when missing) the project in projectDir with the application definition
-  // in verfahrenDir. Throws on a missing Verfahren database.
-  Project(const std::string& projectDir, const std::string& verfahrenDir);
+  // Opens the project in projectDir with the application definition in
+  // verfahrenDir and completes it (attribute tables and columns of the
+  // application definition are added when missing). An existing project
+  // needs its database: a missing file, or one without OBJ_MASTER, throws
+  // "... ist keine Projektdatenbank" and nothing is created. New creates the
+  // database. Throws on a missing Verfahren database.
+  Project(const std::string& projectDir, const std::string& verfahrenDir,
+          ProjectOpening opening = ProjectOpening::Existing);
 
   const std::string& projectDir() const { return projectDir_; }
   const std::string& verfahrenDir() const { return verfahrenDir_; }
@@ -50,6 +63,10 @@ class Project {
   sql::Database& db() { return db_; }
 
   // ---- objects ----
+  // Identifier, class and geometry type; the geometry is not read.
+  std::optional<ObjectData> objectData(int32_t id) const;
+  // The object with its geometry (parsed once and kept until it changes);
+  // throws GeometryError when the stored GML cannot be read.
   std::optional<ObjectInfo> object(int32_t id) const;
   bool exists(int32_t id) const;
   std::vector<int32_t> objectIds() const;  // in id order
@@ -137,6 +154,13 @@ class Project {
   std::vector<int32_t> selection_;
   std::map<int32_t, Cursor> cursors_;  // by table id
   std::map<std::pair<int32_t, int64_t>, PostCode> pending_;
+  // Parsed geometries by object, with the GML text each was read from: an
+  // entry serves only while the stored text is the same.
+  struct ParsedGeometry {
+    std::string gml;
+    Geometry geometry;
+  };
+  mutable std::map<int32_t, ParsedGeometry> geometries_;
 };
 
 // Joins a directory and a file name with one separator.

@@ -74,7 +74,7 @@ void buildProject(const std::string& dir, bool sample) {
         fs::copy_file(e.path(), verfahren / parts / e.path().filename(), fs::copy_options::overwrite_existing);
   }
   fs::copy_file(src / kProjectFile, project / kProjectFile, fs::copy_options::overwrite_existing);
-  Project p(project.string(), verfahren.string());  // creates the project database
+  Project p(project.string(), verfahren.string(), ProjectOpening::New);  // creates the project database
   if (!sample) return;
   addFeatures(p, (src / "objects.gml").string(), [&](const std::string& k, int32_t c, const Geometry& g) {
     p.addObject(k, c, g);

@@ -1,4 +1,7 @@
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/hostapi/kxapi.h"
 #include "tests/support/host_fixture.h"
@@ -136,4 +139,60 @@ TEST_F(SampleProject, GeometryThroughTheApi) {
   EXPECT_EQ(kxQueryGeoObjects(id("NSG-MS-001"), 0, 0, 0, &filter, &found), 3);
   TKXQueryResult small{2, ids};
   EXPECT_EQ(kxQueryGeoObjects(id("NSG-MS-001"), 0, 0, 1, &filter, &small), 2);
+}
+
+TEST_F(SampleProject, CreatedFromGmlWithAllPartsOrNotAtAll) {
+  const std::string surface =
+      "<gml:MultiSurface xmlns:gml=\"http://www.opengis.net/gml/3.2\" srsName=\"EPSG:25832\">"
+      "<gml:surfaceMember><gml:Polygon><gml:exterior><gml:LinearRing><gml:posList>0 0 10 0 10 10 0 10 0 0"
+      "</gml:posList></gml:LinearRing></gml:exterior><gml:interior><gml:LinearRing><gml:posList>2 2 4 2 4 4 2 4 2 2"
+      "</gml:posList></gml:LinearRing></gml:interior></gml:Polygon></gml:surfaceMember>"
+      "<gml:surfaceMember><gml:Polygon><gml:exterior><gml:LinearRing><gml:posList>20 0 30 0 30 10 20 10 20 0"
+      "</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></gml:surfaceMember>"
+      "<gml:surfaceMember><gml:Polygon><gml:exterior><gml:LinearRing><gml:posList>40 0 50 0 50 10 40 10 40 0"
+      "</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></gml:surfaceMember></gml:MultiSurface>";
+  const int32_t id = kxCreateObjectGML("TF-DREI", surface.c_str(), 10000001);
+  ASSERT_GT(id, 0);
+  EXPECT_DOUBLE_EQ(kxGetObjectArea(id), 296.0);
+  std::vector<char> gml(1 << 16);
+  ASSERT_NE(kxGetObjectGML(id, gml.data(), static_cast<int32_t>(gml.size())), 0);
+  std::string text(gml.data());
+  size_t polygons = 0;
+  for (size_t at = text.find("<gml:Polygon>"); at != std::string::npos; at = text.find("<gml:Polygon>", at + 1)) ++polygons;
+  EXPECT_EQ(polygons, 3u);
+
+  // One member the host cannot take refuses the whole text: no object, nothing changed.
+  const auto before = project().objectIds();
+  std::string refused = surface;
+  refused.replace(refused.find("<gml:Polygon>"), 13, "<gml:CompositeSurface>");
+  EXPECT_LT(kxCreateObjectGML("TF-TEIL", refused.c_str(), 10000001), 1);
+  const std::string nan = "<gml:Point xmlns:gml=\"http://www.opengis.net/gml\"><gml:pos>NaN 5</gml:pos></gml:Point>";
+  EXPECT_LT(kxCreateObjectGML("ND-NAN", nan.c_str(), 7600500), 1);
+  EXPECT_EQ(project().objectIds(), before);
+}
+
+TEST_F(SampleProject, GeometryReadAgainWheneverItChanges) {
+  const int32_t nd = id("ND-001");
+  const auto first = project().object(nd)->geometry;
+  const auto other = project().object(id("ND-002"))->geometry;
+  ASSERT_NE(first, other);
+  ASSERT_TRUE(session().changeGeometry(nd, other));
+  EXPECT_EQ(project().object(nd)->geometry, other);
+  // A change behind the model's back, straight in the database, is seen too.
+  project().db().execute("UPDATE OBJ_MASTER SET GML = ? WHERE KARTIXID = ?", {first.gmlElement(), int64_t{nd}});
+  EXPECT_EQ(project().object(nd)->geometry, first);
+  EXPECT_DOUBLE_EQ(kxGetObjectRWert(nd), first.points.at(0).x);
+}
+
+TEST_F(SampleProject, GeometryWithANumberThatIsNotFiniteIsNotKept) {
+  // As a shapefile or a plug-in might bring it, past the GML reader.
+  kx::host::Geometry g = project().object(id("ND-001"))->geometry;
+  const auto before = project().objectIds();
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    g.points.at(0).y = bad;
+    EXPECT_THROW(project().addObject("ND-NAN", 7600500, g), kx::host::GeometryError);
+    EXPECT_THROW(project().setGeometry(id("ND-001"), g), kx::host::GeometryError);
+  }
+  EXPECT_EQ(project().objectIds(), before);
+  EXPECT_DOUBLE_EQ(kxGetObjectHWert(id("ND-001")), 5758100.25);
 }
