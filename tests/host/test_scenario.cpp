@@ -167,6 +167,61 @@ TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
   fs::remove_all(dir);
 }
 
+// A file that is no scenario never passes: kxhost run fails and names it on
+// standard error, standard output only tells the outcome.
+TEST(ScenarioRun, WhatIsNoReadableFileFails) {
+  const std::string dir = kx::testing::makeTempDir("kxscnfile");
+  write(dir + "/leer.scn", "");
+  const std::pair<std::string, const char*> cases[] = {{dir, " ist keine Datei"}, {dir + "/fehlt.scn", " gibt es nicht"}};
+  for (const auto& [path, says] : cases) {
+    const Outcome errors = run("(" + kxhost + " run " + path + " 2>&1 >/dev/null)");
+    EXPECT_NE(errors.status, 0) << path;
+    EXPECT_NE(errors.out.find(path + ": Szenario " + path + says), std::string::npos) << errors.out;
+    const Outcome output = run("(" + kxhost + " run " + path + " 2>/dev/null)");
+    EXPECT_EQ(output.out, "FEHLER  " + path + "\n");
+  }
+  EXPECT_EQ(run(kxhost + " run " + dir + "/leer.scn").status, 0);
+  // A failed expectation goes to standard error as well.
+  write(dir + "/falsch.scn", "expect result 1\n");
+  const Outcome errors = run("(" + kxhost + " run " + dir + "/falsch.scn 2>&1 >/dev/null)");
+  EXPECT_NE(errors.out.find("falsch.scn:1: Ergebnis 1 erwartet -- gesehen noch kein Ergebnis"), std::string::npos)
+      << errors.out;
+  fs::remove_all(dir);
+}
+
+// In the shell: help lists the commands of every family; checks on the
+// database only read, sql exec writes; an object whose geometry cannot be
+// read is named while the others are listed.
+TEST(ScenarioShell, ChecksOnlyReadAndABrokenObjectIsNamed) {
+  const std::string dir = kx::testing::makeTempDir("kxshell");
+  ASSERT_EQ(run(kxhost + " new-project " + dir + "/p --sample").status, 0);
+  write(dir + "/input",
+        "help\n"
+        "expect sql \"DELETE FROM OBJ_MASTER\"\n"
+        "show sql \"UPDATE OBJ_MASTER SET kennung = 'X'\"\n"
+        "expect sql \"SELECT count(*) FROM OBJ_MASTER WHERE kennung LIKE 'ND-%'\" 2\n"
+        "sql exec \"UPDATE OBJ_MASTER SET GML = 'kaputt' WHERE kennung = 'ND-001'\"\n"
+        "show objects\n"
+        "show object ND-001\n"
+        "quit\n");
+  const Outcome r = run(kxhost + " shell " + dir + "/p < " + dir + "/input");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* usage : {"project new", "dbf create", "object create", "value set", "call BIBLIOTHEK",
+                            "answer message", "expect sql", "show objects", "sql exec", "dblclick NAME"})
+    EXPECT_NE(r.out.find(usage), std::string::npos) << usage;
+  EXPECT_NE(r.out.find("Fehler: expect sql: Die Anweisung würde die Datenbank ändern"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Fehler: show sql: Die Anweisung würde die Datenbank ändern"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Zeilen \"2\" erwartet"), std::string::npos) << r.out;  // nothing was deleted
+  EXPECT_NE(r.out.find("= Ergebnis 1"), std::string::npos) << r.out;
+  size_t broken = 0;
+  for (size_t at = r.out.find("ND-001 (KARTIXID "); at != std::string::npos; at = r.out.find("ND-001 (KARTIXID ", at + 1))
+    ++broken;
+  EXPECT_EQ(broken, 2u) << r.out;  // in show objects and in show object
+  EXPECT_NE(r.out.find("nicht lesbar"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  ND-002: "), std::string::npos) << r.out;
+  fs::remove_all(dir);
+}
+
 class ProjectSettings : public kx::testing::HostFixture {};
 
 TEST_F(ProjectSettings, VerfahrenDirectoryFromTheProjectFile) {
