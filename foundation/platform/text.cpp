@@ -36,57 +36,50 @@ std::optional<uint64_t> digitsValue(std::string_view text, size_t i, int base, u
   return value;
 }
 
-bool hexPrefix(std::string_view text, size_t i) {
-  return i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+// The sign and the base in front of the digits: an optional sign, then "0x"
+// (or "$" where the dollar mark is allowed) for hexadecimal digits.
+struct NumberStart {
+  bool negative = false;
+  int base = 10;
+  size_t digitsAt = 0;
+};
+
+NumberStart numberStart(std::string_view t, bool dollar) {
+  NumberStart n;
+  size_t& i = n.digitsAt;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) n.negative = t[i++] == '-';
+  if (dollar && i < t.size() && t[i] == '$') {
+    n.base = 16;
+    ++i;
+  } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+    n.base = 16;
+    i += 2;
+  }
+  return n;
 }
 
 }  // namespace
 
 std::optional<int32_t> parseInt32(std::string_view text) {
   const std::string trimmed = trimText(text);
-  const std::string_view t = trimmed;
-  size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-    negative = t[i] == '-';
-    ++i;
-  }
-  int base = 10;
-  if (i < t.size() && t[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (hexPrefix(t, i)) {
-    base = 16;
-    i += 2;
-  }
-  const auto digits = digitsValue(t, i, base, uint64_t{1} << 32);
+  const NumberStart n = numberStart(trimmed, true);
+  const auto digits = digitsValue(trimmed, n.digitsAt, n.base, uint64_t{1} << 32);
   if (!digits) return std::nullopt;
   int64_t value = static_cast<int64_t>(*digits);
-  if (negative) value = -value;
+  if (n.negative) value = -value;
   // Hexadecimal texts may spell the bit pattern of a negative number, as the
   // host's own conversion accepts ($FFFFFFFF is -1).
-  if (base == 16 && !negative && value > INT32_MAX && value <= UINT32_MAX)
-    value -= int64_t{1} << 32;
+  if (n.base == 16 && !n.negative && value > INT32_MAX && value <= UINT32_MAX) value -= int64_t{1} << 32;
   if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(value);
 }
 
 std::optional<int64_t> parseInteger(std::string_view text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  int base = 10;
-  if (hexPrefix(text, i)) {
-    base = 16;
-    i += 2;
-  }
-  const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
-  const auto digits = digitsValue(text, i, base, limit);
+  const NumberStart n = numberStart(text, false);
+  const uint64_t limit = n.negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
+  const auto digits = digitsValue(text, n.digitsAt, n.base, limit);
   if (!digits) return std::nullopt;
-  if (negative) return *digits == (uint64_t{1} << 63) ? INT64_MIN : -static_cast<int64_t>(*digits);
+  if (n.negative) return *digits == (uint64_t{1} << 63) ? INT64_MIN : -static_cast<int64_t>(*digits);
   return static_cast<int64_t>(*digits);
 }
 

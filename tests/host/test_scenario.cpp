@@ -45,6 +45,12 @@ void write(const std::string& path, const std::string& text) {
 
 const std::string kxhost = std::string(KX_BIN_DIR) + "/kxhost";
 
+// kxhost shell on the project dir/p, with the lines a person types.
+Outcome shell(const std::string& dir, const std::string& typed) {
+  write(dir + "/input", typed);
+  return run(kxhost + " shell " + dir + "/p < " + dir + "/input");
+}
+
 }  // namespace
 
 TEST(ScenarioSyntax, WordsQuotesAndComments) {
@@ -144,7 +150,7 @@ TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
   applicat.writeString("Dispatch1_1", "Function", "AskName");
   applicat.writeString("Dispatch1_1", "Library", "HostDemo.dll");
   fs::copy_file(std::string(KX_BIN_DIR) + "/HostDemo.so", dir + "/p/Verfahren/HostDemo.so");
-  write(dir + "/input",
+  const Outcome r = shell(dir,
         "select NSG-MS-002\n"
         "activate NSG-MS-002\n"
         "call Dispatch.dll Dispatch1\n"
@@ -154,7 +160,6 @@ TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
         "show sql \"SELECT Name FROM LINFOS WHERE KENNUNG = 'NSG-MS-002'\"\n"
         "expect value NSG-MS-002 LINFOS Name falsch\n"
         "quit\n");
-  const Outcome r = run(kxhost + " shell " + dir + "/p < " + dir + "/input");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("=== Name von NSG-MS-002 (TFormDemoName) ==="), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("EditName [edit] = \"Hohe Ward\""), std::string::npos) << r.out;
@@ -195,7 +200,7 @@ TEST(ScenarioRun, WhatIsNoReadableFileFails) {
 TEST(ScenarioShell, ChecksOnlyReadAndABrokenObjectIsNamed) {
   const std::string dir = kx::testing::makeTempDir("kxshell");
   ASSERT_EQ(run(kxhost + " new-project " + dir + "/p --sample").status, 0);
-  write(dir + "/input",
+  const Outcome r = shell(dir,
         "help\n"
         "expect sql \"DELETE FROM OBJ_MASTER\"\n"
         "show sql \"UPDATE OBJ_MASTER SET kennung = 'X'\"\n"
@@ -204,7 +209,6 @@ TEST(ScenarioShell, ChecksOnlyReadAndABrokenObjectIsNamed) {
         "show objects\n"
         "show object ND-001\n"
         "quit\n");
-  const Outcome r = run(kxhost + " shell " + dir + "/p < " + dir + "/input");
   EXPECT_EQ(r.status, 0) << r.out;
   for (const char* usage : {"project new", "dbf create", "object create", "value set", "call BIBLIOTHEK",
                             "answer message", "expect sql", "show objects", "sql exec", "dblclick NAME"})

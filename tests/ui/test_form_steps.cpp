@@ -7,29 +7,13 @@
 
 #include "host/ui/console_backend.h"
 #include "host/ui/form_steps.h"
+#include "tests/ui/pick_form.h"
 
 using namespace kx::ui;
 using kx::hostui::FormAction;
 using kx::hostui::FormStepError;
+using kx::ui::test::PickForm;
 using Type = FormAction::Type;
-
-namespace {
-
-class PickForm : public Form {
- public:
-  PickForm() : Form("TPick", "Kennung wählen") {
-    auto& l = add(ControlKind::ListBox, "lbKennungen");
-    l.addItem("DE-1");
-    l.addItem("DE-2");
-    l.onDblClick = [this] { close(mrOk); };
-    add(ControlKind::Edit, "eName").text = "Wiese";
-    add(ControlKind::CheckBox, "cbAlle", "Alle");
-    add(ControlKind::DatePicker, "dpDatum");
-    add(ControlKind::Button, "btnOK", "Kennung übernehmen").modalResult = mrOk;
-  }
-};
-
-}  // namespace
 
 TEST(FormSteps, WordsAreReadIntoSteps) {
   struct Case {
