@@ -66,16 +66,7 @@ std::string HostFixture::value(const std::string& kennung, const std::string& ta
 }
 
 std::vector<std::string> HostFixture::rows(const std::string& statement) {
-  std::vector<std::string> out;
-  const std::string text = project().query(statement);
-  size_t start = 0;
-  while (!text.empty() && start <= text.size()) {
-    size_t end = text.find("\r\n", start);
-    out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return out;
+  return project().db().queryRows(statement, "\t");
 }
 
 }  // namespace kx::testing

@@ -39,7 +39,7 @@ class HostFixture : public ::testing::Test {
   int32_t id(const std::string& kennung);
   // A value of an object's first record in a table ("" when none).
   std::string value(const std::string& kennung, const std::string& table, const std::string& attribute);
-  // Rows of a query on the project database, columns joined by tabs.
+  // Rows of a read-only query on the project database, columns joined by tabs.
   std::vector<std::string> rows(const std::string& statement);
 
  private:
