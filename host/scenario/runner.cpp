@@ -318,7 +318,10 @@ void Runner::execute(const Command& c) {
       std::string line;
       for (size_t i = 1; i < w.size(); ++i) line += w[i] + " ";
       try {
-        s.bindings().addLine(line);
+        if (w.size() == 3 && w[1] == "plugin")
+          s.bindings().appendManifest(s.plugins(), w[2]);
+        else
+          s.bindings().addLine(line);
       } catch (const std::runtime_error& e) {
         throw Failure(std::string("bind: ") + e.what());
       }
