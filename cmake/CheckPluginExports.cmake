@@ -3,7 +3,8 @@
 #
 # The test kx_add_plugin generates for every plug-in: the library's dynamic
 # symbol table holds exactly EXPORTS, and the manifest binds only exports of
-# this library, each line naming its text encoding, in lines the host reads.
+# this library, each line naming its text encoding, in lines the host reads
+# (the host reads the copy beside the library).
 cmake_minimum_required(VERSION 3.25)
 
 set(problems "")

@@ -38,7 +38,7 @@ function(kx_add_plugin name)
     get_filename_component(manifest ${P_MANIFEST} ABSOLUTE)
     # Copied again whenever the source changes (configure_file re-runs cmake).
     configure_file(${manifest} ${KX_BIN_DIR}/${name}.bindings.cfg COPYONLY)
-    list(APPEND check -DMANIFEST=${KX_BIN_DIR}/${name}.bindings.cfg -DKXHOST=$<TARGET_FILE:kxhost>
+    list(APPEND check -DMANIFEST=${manifest} -DKXHOST=$<TARGET_FILE:kxhost>
          -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR})
   endif()
   add_test(NAME exports.${name} COMMAND ${CMAKE_COMMAND} ${check} -P ${KX_CHECK_EXPORTS_SCRIPT})
