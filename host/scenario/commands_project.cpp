@@ -64,10 +64,15 @@ void fileCommand(Runner&, const Words& w, const Command&) {
 
 // bind EVENT [NAME] = LIBRARY EXPORT [utf16|ansi]: a line of the binding file.
 void bindCommand(Runner&, const Words& w, const Command&) {
-  std::string line;
-  for (size_t i = 1; i < w.size(); ++i) line += w[i] + " ";
+  auto& session = Session::get();
   try {
-    Session::get().bindings().addLine(line);
+    if (w.size() == 3 && w[1] == "plugin") {
+      session.bindings().appendManifest(session.plugins(), w[2]);
+      return;
+    }
+    std::string line;
+    for (size_t i = 1; i < w.size(); ++i) line += w[i] + " ";
+    session.bindings().addLine(line);
   } catch (const std::runtime_error& e) {
     throw Failure(std::string("bind: ") + e.what());
   }
@@ -93,7 +98,7 @@ void addProjectCommands(CommandTable& t) {
   t.add("plugin", "plugin install BIBLIOTHEK", pluginCommand);
   t.add("ini", "ini set DATEI ABSCHNITT SCHLÜSSEL WERT", iniCommand);
   t.add("file", "file write PFAD TEXT | file remove PFAD", fileCommand);
-  t.add("bind", "bind EREIGNIS [NAME] = BIBLIOTHEK FUNKTION [utf16|ansi]", bindCommand);
+  t.add("bind", "bind EREIGNIS [NAME] = BIBLIOTHEK FUNKTION [utf16|ansi] | bind plugin BIBLIOTHEK", bindCommand);
   t.add("sql", "sql exec \"ANWEISUNG\"", sqlCommand);
 }
 
