@@ -223,6 +223,7 @@ TEST(ScenarioShell, ChecksOnlyReadAndABrokenObjectIsNamed) {
   EXPECT_EQ(broken, 2u) << r.out;  // in show objects and in show object
   EXPECT_NE(r.out.find("nicht lesbar"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  ND-002: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Fehler: show: 1 Objekt(e) nicht lesbar"), std::string::npos) << r.out;  // still a failure
   fs::remove_all(dir);
 }
 
