@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 
 #include "foundation/storage/dbase/table.h"
-#include "tests/storage/test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::dbase {
 namespace {
@@ -26,7 +26,7 @@ Result kxhost(const std::string& args, const test::TempDir& dir) {
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
   const int rc = ::pclose(p);
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.err = test::readFile(errFile);
+  r.err = test::readBytes(errFile);
   return r;
 }
 
@@ -73,7 +73,7 @@ TEST_F(DbfCommand, MissingOrBadFilesEndWithAMessageAndNonZeroStatus) {
   Result r = kxhost("dbf dump " + dir.file("fehlt.dbf"), dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("gibt es nicht"), std::string::npos) << r.err;
-  test::writeFile(dir.file("kaputt.dbf"), "keine Tabelle, nur Text, aber lang genug für einen Kopf");
+  test::writeBytes(dir.file("kaputt.dbf"), "keine Tabelle, nur Text, aber lang genug für einen Kopf");
   r = kxhost("dbf info " + dir.file("kaputt.dbf"), dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("keine dBase-III/IV-Tabelle"), std::string::npos) << r.err;
@@ -83,9 +83,9 @@ TEST_F(DbfCommand, MissingOrBadFilesEndWithAMessageAndNonZeroStatus) {
 }
 
 TEST_F(DbfCommand, ADamagedTableIsDumpedWithAWarning) {
-  std::string bytes = test::readFile(path);
+  std::string bytes = test::readBytes(path);
   bytes.resize(bytes.size() - 5);  // the last record torn
-  test::writeFile(path, bytes);
+  test::writeBytes(path, bytes);
   const Result r = kxhost("dbf dump " + path, dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);  // header and the one live whole row (with CR LF inside)

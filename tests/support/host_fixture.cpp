@@ -10,12 +10,6 @@
 namespace kx::testing {
 namespace fs = std::filesystem;
 
-std::string makeTempDir(const std::string& prefix) {
-  std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-  return pattern;
-}
-
 CommandOutcome runCommand(const std::string& command) {
   CommandOutcome r;
   FILE* p = ::popen((command + " 2>&1").c_str(), "r");
@@ -26,8 +20,7 @@ CommandOutcome runCommand(const std::string& command) {
 }
 
 void HostFixture::SetUp() {
-  dir_ = makeTempDir("kxtest");
-  const std::string projectDir = dir_ + "/Projekt";
+  const std::string projectDir = dir_.path() + "/Projekt";
   host::buildProject(projectDir, withSampleObjects());
   if (!withSampleBindings()) fs::remove_all(projectDir + "/Verfahren/KXEvents.d");
   std::ofstream bindings(projectDir + "/Verfahren/" + host::kEventBindingFile, std::ios::app);
@@ -45,8 +38,6 @@ void HostFixture::TearDown() {
   expectNoUiViolations(ui_);
   if (session().hasProject()) session().closeProject();
   session().setUiBackend(nullptr);
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
 }
 
 int16_t HostFixture::call(const std::string& library, const std::string& exportName, intptr_t a1, intptr_t a2,

@@ -11,6 +11,7 @@
 
 #include "host/api/session.h"
 #include "host/ui/scripted_backend.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::testing {
 
@@ -30,7 +31,7 @@ class HostFixture : public ::testing::Test {
   host::Session& session() { return host::Session::get(); }
   host::Project& project() { return session().project(); }
   hostui::ScriptedBackend& ui() { return ui_; }
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dir_.path(); }
 
   // Calls an export of a plug-in (loaded once per session).
   int16_t call(const std::string& library, const std::string& exportName, intptr_t a1 = 0, intptr_t a2 = 0,
@@ -43,7 +44,7 @@ class HostFixture : public ::testing::Test {
   std::vector<std::string> rows(const std::string& statement);
 
  private:
-  std::string dir_;
+  test::TempDir dir_{"kxtest"};
   hostui::ScriptedBackend ui_;
 };
 
@@ -51,9 +52,6 @@ class HostFixture : public ::testing::Test {
 // broken (a message box while the wait cursor was on, an answer that was no
 // button of its box, a form other than the one scripted).
 void expectNoUiViolations(const hostui::ScriptedBackend& ui);
-
-// A fresh temporary directory (removed by the caller).
-std::string makeTempDir(const std::string& prefix);
 
 // Runs a shell command line; its exit status and its output (standard output
 // and standard error together).
