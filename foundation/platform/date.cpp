@@ -1,6 +1,7 @@
 #include "foundation/platform/date.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace kx::platform {
 namespace {
@@ -15,6 +16,13 @@ int daysInMonth(int year, int month) {
 
 bool Date::valid() const {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+}
+
+Date today() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  return Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
 std::string isoDate(const Date& d) {

@@ -19,6 +19,9 @@ struct Date {
   bool valid() const;
 };
 
+// Today in the local time zone.
+Date today();
+
 // "2024-02-29".
 std::string isoDate(const Date& date);
 // A valid day written "2024-02-29"; nullopt for anything else.

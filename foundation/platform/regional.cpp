@@ -114,8 +114,6 @@ DateTime now() {
   return DateTime{{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-Date today() { return now().date; }
-
 std::string formatDateTime(const DateTime& v, std::string_view format) {
   std::string out;
   const bool validDate = v.date.valid();

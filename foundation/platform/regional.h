@@ -42,7 +42,6 @@ void reloadRegionalSettings();
 
 char decimalSeparator();
 
-Date today();
 DateTime now();
 
 std::string formatDate(const Date& date, std::string_view format);

@@ -92,5 +92,52 @@ TEST_F(DbfCommand, ADamagedTableIsDumpedWithAWarning) {
   EXPECT_NE(r.err.find("Warnung"), std::string::npos) << r.err;
 }
 
+// A row whose memo cannot be read is named on standard error; the rows
+// before and after it are still dumped, and the status says not all went out.
+TEST(DbfDump, RowsWithUnreadableMemosAreReportedAndTheOthersDumped) {
+  test::TempDir dir;
+  const std::string path = dir.file("pc.dbf");
+  {
+    Table t = Table::create(path, {Field::integer("ID"), Field::memo("BESCHR")}, {Version::DBase4});
+    for (int id = 1; id <= 4; ++id) t.append({int64_t(id), "Beschreibung " + std::to_string(id)});
+  }
+  const size_t headerLen = 32 + 2 * 32 + 1;
+  const size_t recordLen = 1 + 11 + 10;
+  struct Case {
+    const char* name;
+    const char* pointer;  // the memo pointer of row 3
+    const char* says;
+  };
+  const Case cases[] = {
+      {"past the end of the memo file", "       999", "hinter dem Ende"},
+      {"no block number", "       abc", "keine Blocknummer"},
+  };
+  const std::string good = test::readBytes(path);
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    bytes.replace(headerLen + 2 * recordLen + 1 + 11, 10, c.pointer);
+    test::writeBytes(path, bytes);
+    const Result r = kxhost("dbf dump " + path, dir);
+    EXPECT_EQ(r.status, 3) << c.name;
+    EXPECT_EQ(r.out,
+              "ID,BESCHR\n"
+              "1,Beschreibung 1\n"
+              "2,Beschreibung 2\n"
+              "4,Beschreibung 4\n")
+        << c.name;
+    EXPECT_NE(r.err.find("Satz 3 ist nicht lesbar: Feld BESCHR: "), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Satz 1 "), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(DbfCommand, AnOutputThatCannotBeWrittenEndsWithNonZeroStatus) {
+  for (const char* what : {"dump", "info"}) {
+    const Result r = kxhost(std::string("dbf ") + what + " " + path + " >/dev/full", dir);
+    EXPECT_EQ(r.status, 1) << what;
+    EXPECT_NE(r.err.find("Ausgabe"), std::string::npos) << what << "\n" << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace kx::dbase

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "foundation/platform/regional.h"
+#include "foundation/platform/date.h"
 
 namespace kx::dbase {
 namespace {

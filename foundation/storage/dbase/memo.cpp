@@ -1,6 +1,7 @@
 #include "foundation/storage/dbase/memo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -36,7 +37,8 @@ void MemoFile::initialise(ByteFile& file, MemoFormat format, std::string_view ta
   if (format == MemoFormat::DBase3) {
     head[16] = 0x03;
   } else {
-    for (size_t i = 0; i < 8 && i < tableName.size(); ++i) head[8 + i] = static_cast<unsigned char>(tableName[i]);
+    for (size_t i = 0; i < 8 && i < tableName.size(); ++i)
+      head[8 + i] = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(tableName[i])));
     head[20] = kDefaultBlock & 0xFF;
     head[21] = kDefaultBlock >> 8;
   }
