@@ -1,6 +1,6 @@
 #pragma once
-// Field bytes <-> values, for one field of a record. Used by the table and
-// the index-order lookups.
+// Field bytes <-> values, for one field of a record. Used by the table, its
+// file and the key rule of match.h.
 #include <optional>
 #include <string>
 #include <string_view>

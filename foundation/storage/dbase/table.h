@@ -24,9 +24,10 @@
 // refused; open it again. Rows found by one call are not updated by later
 // writes: read again.
 //
-// Inside: header.h reads and builds the header, table_file.h does the reads
-// and writes, match.h holds the rule by which lookups compare, field_codec.h
-// turns field bytes into values and back, memo.h keeps the memo file.
+// Inside: header.h reads and builds the header (language_driver.h maps its
+// code page byte), table_file.h does the reads and writes, match.h holds the
+// rule by which lookups compare, field_codec.h turns field bytes into values
+// and back, memo.h keeps the memo file.
 #include <cstdint>
 #include <functional>
 #include <memory>
