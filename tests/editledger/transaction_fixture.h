@@ -15,7 +15,6 @@
 #include "host/api/session.h"
 #include "host/ui/scripted_backend.h"
 #include "tests/support/host_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace kx::testing {
 
@@ -56,13 +55,15 @@ inline host::Geometry point(double x, double y) {
 class TransactionHost : public HostFixture {
  protected:
   void SetUp() override {
-    setenv("KX_SETTINGS_ROOT", settingsRoot_.path().c_str(), 1);
+    settingsRoot_ = makeTempDir("editledger-settings");
+    setenv("KX_SETTINGS_ROOT", settingsRoot_.c_str(), 1);
     HostFixture::SetUp();
     if (withTransactions()) writeTransactions();
   }
 
   void TearDown() override {
     HostFixture::TearDown();
+    std::filesystem::remove_all(settingsRoot_);
   }
 
   virtual GuardBinding guardBinding() const { return GuardBinding::SingleExports; }
@@ -190,7 +191,7 @@ class TransactionHost : public HostFixture {
   std::vector<std::string> messages() { return ui().messages(); }
 
  private:
-  test::TempDir settingsRoot_{"editledger-settings"};
+  std::string settingsRoot_;
 };
 
 }  // namespace kx::testing

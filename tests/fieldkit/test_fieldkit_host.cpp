@@ -13,7 +13,6 @@
 #include "foundation/hostapi/kxapi.h"
 #include "host/api/session.h"
 #include "tests/support/host_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -61,11 +60,13 @@ class HookedBackend : public kx::hostui::ScriptedBackend {
 class FieldKitHost : public kx::testing::HostFixture {
  protected:
   void SetUp() override {
-    setenv("KX_SETTINGS_ROOT", settingsRoot_.path().c_str(), 1);
+    settingsRoot_ = kx::testing::makeTempDir("fieldkit-settings");
+    setenv("KX_SETTINGS_ROOT", settingsRoot_.c_str(), 1);
     HostFixture::SetUp();
   }
   void TearDown() override {
     HostFixture::TearDown();
+    std::filesystem::remove_all(settingsRoot_);
   }
   std::vector<std::string> extraBindings() const override {
     return {"AfterCreateObject = FieldKit.dll AfterCreateObject",
@@ -88,7 +89,7 @@ class FieldKitHost : public kx::testing::HostFixture {
     return id;
   }
 
-  kx::test::TempDir settingsRoot_{"fieldkit-settings"};
+  std::string settingsRoot_;
 };
 
 TEST_F(FieldKitHost, AfterCreateWritesAreaCentreAndPartCount) {
@@ -235,7 +236,7 @@ TEST_F(FieldKitHost, ShowDocumentOpensTheViewerAndKeepsItsPosition) {
   form->bounds = {40, 30, 640, 480};
   form->click("btnclose");
   EXPECT_EQ(ui().findOpenForm("TfrmShowText"), nullptr);
-  std::ifstream store(settingsRoot_.file("registry.ini"));
+  std::ifstream store(settingsRoot_ + "/registry.ini");
   std::string stored((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
   for (const char* expected : {"FormHeight=480", "FormWidth=640", "FormTop=30", "FormLeft=40"})
     EXPECT_NE(stored.find(expected), std::string::npos) << expected << " in " << stored;

@@ -20,7 +20,8 @@ CommandOutcome runCommand(const std::string& command) {
 }
 
 void HostFixture::SetUp() {
-  const std::string projectDir = dir_.path() + "/Projekt";
+  dir_ = makeTempDir("kxtest");
+  const std::string projectDir = dir_ + "/Projekt";
   host::buildProject(projectDir, withSampleObjects());
   if (!withSampleBindings()) fs::remove_all(projectDir + "/Verfahren/KXEvents.d");
   std::ofstream bindings(projectDir + "/Verfahren/" + host::kEventBindingFile, std::ios::app);
@@ -38,6 +39,8 @@ void HostFixture::TearDown() {
   expectNoUiViolations(ui_);
   if (session().hasProject()) session().closeProject();
   session().setUiBackend(nullptr);
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
 }
 
 int16_t HostFixture::call(const std::string& library, const std::string& exportName, intptr_t a1, intptr_t a2,

@@ -31,7 +31,7 @@ class HostFixture : public ::testing::Test {
   host::Session& session() { return host::Session::get(); }
   host::Project& project() { return session().project(); }
   hostui::ScriptedBackend& ui() { return ui_; }
-  const std::string& dir() const { return dir_.path(); }
+  const std::string& dir() const { return dir_; }
 
   // Calls an export of a plug-in (loaded once per session).
   int16_t call(const std::string& library, const std::string& exportName, intptr_t a1 = 0, intptr_t a2 = 0,
@@ -44,7 +44,7 @@ class HostFixture : public ::testing::Test {
   std::vector<std::string> rows(const std::string& statement);
 
  private:
-  test::TempDir dir_{"kxtest"};
+  std::string dir_;
   hostui::ScriptedBackend ui_;
 };
 
@@ -52,6 +52,9 @@ class HostFixture : public ::testing::Test {
 // broken (a message box while the wait cursor was on, an answer that was no
 // button of its box, a form other than the one scripted).
 void expectNoUiViolations(const hostui::ScriptedBackend& ui);
+
+// A fresh temporary directory (removed by the caller); TempDir removes its own.
+using test::makeTempDir;
 
 // Runs a shell command line; its exit status and its output (standard output
 // and standard error together).

@@ -12,14 +12,17 @@
 
 namespace kx::test {
 
+// A fresh directory whose name starts with prefix (the rest is unique); the
+// caller removes it. Prefer TempDir, which removes its own.
+inline std::string makeTempDir(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory for " + pattern);
+  return pattern;
+}
+
 class TempDir {
  public:
-  // The directory's name starts with prefix; the rest is unique.
-  explicit TempDir(const std::string& prefix = "kxtest_") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory for " + pattern);
-    path_ = pattern;
-  }
+  explicit TempDir(const std::string& prefix = "kxtest_") : path_(makeTempDir(prefix)) {}
   ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
