@@ -28,4 +28,8 @@ std::optional<int64_t> parseInteger(std::string_view text);
 std::string foldCase(std::string_view utf8);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
+// Text made safe for XML content and attribute values in double quotes:
+// & < > " become entities.
+std::string escapeXml(std::string_view text);
+
 }  // namespace kx::platform

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <string_view>
 
+#include "foundation/platform/text.h"
 #include "host/model/geometry.h"
 
 namespace kx::host {
@@ -349,20 +350,6 @@ pugi::xml_node findGeometry(const pugi::xml_document& doc) {
 
 // ---- writing ----
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string coordinates(const std::vector<Coord>& coords, bool withHeight) {
   std::string s = "<gml:coordinates>";
   for (size_t i = 0; i < coords.size(); ++i) {
@@ -386,7 +373,7 @@ Geometry Geometry::fromGml(const std::string& gml) {
 }
 
 std::string Geometry::gmlElement() const {
-  const std::string attrs = " srsName=\"" + escaped(srsName) + "\" xmlns:gml=\"" + kGmlNamespace + "\"";
+  const std::string attrs = " srsName=\"" + platform::escapeXml(srsName) + "\" xmlns:gml=\"" + kGmlNamespace + "\"";
   const bool z = srsDimension == 3;
   auto ring = [&](const Ring& r) { return "<gml:LinearRing>" + coordinates(r, z) + "</gml:LinearRing>"; };
   std::string s;

@@ -95,20 +95,6 @@ std::string coordinateFault(const pugi::xml_node& element, size_t& numbers) {
   return {};
 }
 
-std::string escapeXml(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Every occurrence of `from`, compared without regard to letter case, replaced by `to`.
@@ -200,7 +186,7 @@ std::string BuildFeatureCollection(std::string_view localId, int32_t hostClassId
   std::string text = std::string("<featureCollection xmlns=\"") + kHostFeatureNamespace + "\" xmlns:gml=\"" +
                      kGml2Namespace + "\" xmlns:xsi=\"" + kXmlSchemaInstanceNamespace + "\" xsi:schemaLocation=\"" +
                      kHostFeatureNamespace + " KARTIXFeatures.xsd\"><gml:featureMember><KartixFeature><gml:name>" +
-                     escapeXml(localId) + "</gml:name><classid>" + std::to_string(hostClassId) + "</classid>";
+                     platform::escapeXml(localId) + "</gml:name><classid>" + std::to_string(hostClassId) + "</classid>";
   text += wrapper.before;
   text += replaceIgnoringCase(geometry.xml, kGml32Namespace, kGml2Namespace);
   text += wrapper.after;

@@ -53,3 +53,18 @@ TEST(PlatformText, WholeWordIntegersAreStrict) {
   };
   for (const auto& c : cases) EXPECT_EQ(parseInteger(c.text), c.value) << "'" << c.text << "'";
 }
+
+TEST(EscapeXml, EntitiesForMarkupAndQuotes) {
+  struct Case {
+    const char* text;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"BT-4011-0001", "BT-4011-0001"},
+      {"a<b>&\"c\"", "a&lt;b&gt;&amp;&quot;c&quot;"},
+      {"&amp;", "&amp;amp;"},
+      {"Größe 'ß' €", "Größe 'ß' €"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kx::platform::escapeXml(c.text), c.escaped) << c.text;
+}
