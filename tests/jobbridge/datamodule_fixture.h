@@ -19,6 +19,8 @@ namespace jb = kx::jobbridge;
 
 class DataModuleTest : public HostFixture {
  protected:
+  // The module alone: no plug-in answers the host's events.
+  bool withSampleBindings() const override { return false; }
   void TearDown() override {
     jb::ReleaseDataModuleVl2Taskmanager();
     jb::TaskLog().Close();
