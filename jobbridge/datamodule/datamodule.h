@@ -14,9 +14,9 @@
 // Failures are shown as the operations describe and never leave them; none
 // of the databases is ever created when missing. Texts are UTF-8.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "foundation/storage/dbase/table.h"
@@ -157,8 +157,9 @@ class TDataModuleVl2Taskmanager {
   sql::Database ConnectionProject;
   sql::Database ConnectionVerfahren;
 
-  // The document being imported and the one being written.
-  std::optional<TaskDocument> ImportDocument;
+  // The document being imported (a back-office task document or another
+  // project's transaction document) and the one being written.
+  std::variant<std::monostate, TaskDocument, TransactionDocument> ImportDocument;
   std::optional<TransactionDocument> ExportDocument;
 
   // How often TA_LIST was scanned to build its index (tests of its reuse).

@@ -2,6 +2,7 @@
 // seven-column TA_LIST (also cut short after each of its steps), leftovers of
 // an upgrade, and damaged or foreign tables, which are reported and never
 // written or made again.
+#include <filesystem>
 #include <stdexcept>
 
 #include "tests/jobbridge/datamodule_fixture.h"
@@ -118,20 +119,29 @@ struct BadTable {
 
 std::string garbage(DataModuleTest&) { return std::string(200, 'x'); }
 
+// The bytes of a table made by fill in a directory of its own, removed after.
+template <class Fill>
+std::string tableBytes(Fill fill) {
+  const std::string dir = makeTempDir("jb-table");
+  const std::string path = dir + "/t.dbf";
+  fill(path);
+  std::string bytes = platform::readFile(path).value();
+  std::filesystem::remove_all(dir);
+  return bytes;
+}
+
 std::string foreignLayout(DataModuleTest&) {
-  const std::string path = makeTempDir("jb-foreign") + "/t.dbf";
-  dbase::Table::create(path, {dbase::Field::character("FOO", 10), dbase::Field::integer("TID")});
-  return platform::readFile(path).value();
+  return tableBytes([](const std::string& path) {
+    dbase::Table::create(path, {dbase::Field::character("FOO", 10), dbase::Field::integer("TID")});
+  });
 }
 
 std::string truncatedList(DataModuleTest&) {
-  const std::string path = makeTempDir("jb-cut") + "/t.dbf";
-  {
+  const std::string bytes = tableBytes([](const std::string& path) {
     auto t = dbase::Table::create(path, jb::TransactionListLayout());
     t.insert({{"TID", int64_t{1}}, {"KARTIXID", int64_t{5}}, {"KENNUNG", std::string("X")}});
     t.insert({{"TID", int64_t{1}}, {"KARTIXID", int64_t{6}}, {"KENNUNG", std::string("Y")}});
-  }
-  std::string bytes = platform::readFile(path).value();
+  });
   return bytes.substr(0, bytes.size() - 20);  // the last record torn
 }
 
