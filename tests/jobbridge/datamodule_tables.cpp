@@ -2,10 +2,10 @@
 // seven-column TA_LIST (also cut short after each of its steps), leftovers of
 // an upgrade, and damaged or foreign tables, which are reported and never
 // written or made again.
-#include <filesystem>
 #include <stdexcept>
 
 #include "tests/jobbridge/datamodule_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::testing {
 namespace {
@@ -122,12 +122,9 @@ std::string garbage(DataModuleTest&) { return std::string(200, 'x'); }
 // The bytes of a table made by fill in a directory of its own, removed after.
 template <class Fill>
 std::string tableBytes(Fill fill) {
-  const std::string dir = makeTempDir("jb-table");
-  const std::string path = dir + "/t.dbf";
-  fill(path);
-  std::string bytes = platform::readFile(path).value();
-  std::filesystem::remove_all(dir);
-  return bytes;
+  const test::TempDir dir("jb-table");
+  fill(dir.file("t.dbf"));
+  return platform::readFile(dir.file("t.dbf")).value();
 }
 
 std::string foreignLayout(DataModuleTest&) {
