@@ -1,12 +1,29 @@
 -- The mapping database of the sample Verfahren (SQLite; Velano2Mapping.mdb).
-CREATE TABLE MappingData (ID INTEGER PRIMARY KEY, ObjectClassId INTEGER, DomainObjectClassId INTEGER,
-  TableName TEXT, ColumnName TEXT, DomainAttributeId INTEGER, DataType TEXT);
+CREATE TABLE MappingData (ID INTEGER PRIMARY KEY, DomainObjectClassId INTEGER, ObjectClassId INTEGER,
+  DomainTableId INTEGER, TableName TEXT, DomainAttributeId INTEGER, AttributeName TEXT, DataType TEXT,
+  VL1DataType TEXT);
 CREATE TABLE MappingObjRef (ID INTEGER PRIMARY KEY, ObjectClassId INTEGER, DomainObjectClassId INTEGER);
-INSERT INTO MappingData (ObjectClassId, DomainObjectClassId, TableName, ColumnName, DomainAttributeId, DataType) VALUES
-  (7660130, 130, 'LINFOS', 'Name', 13001, 'text'), (7660130, 130, 'BTypHTyp', 'Biotoptyp', 13002, 'reflist'),
-  (7660130, 130, 'BTypHTyp', 'ist_P62_typ', 13003, 'boolean'), (7690510, 510, 'bewertg', 'bewertg', 51001, 'reflist'),
-  (7600200, 200, 'LINFOS', 'Name', 20001, 'text'), (7600200, 200, 'LINFOS', 'Bemerkung', 20002, 'memo');
 INSERT INTO MappingObjRef (ObjectClassId, DomainObjectClassId) VALUES (7660130, 130), (7690510, 510), (7600200, 200);
+
+-- JobBridge's mapping of back-office attributes to host columns: the biotope
+-- class maps every value kind on LINFOS and its child table BTypHTyp; the
+-- protected-area and network classes a few columns.
+INSERT INTO MappingData (DomainObjectClassId, ObjectClassId, DomainTableId, TableName, DomainAttributeId,
+  AttributeName, DataType, VL1DataType) VALUES
+  (130, 7660130, 1300, 'LINFOS', 13001, 'Name', 'string', 'string'),
+  (130, 7660130, 1300, 'LINFOS', 13002, 'FLAECHE', 'number', 'number'),
+  (130, 7660130, 1300, 'LINFOS', 13003, 'Bemerkung', 'memo', 'memo'),
+  (130, 7660130, 1300, 'LINFOS', 13004, 'Kartiert', 'boolean', 'boolean'),
+  (130, 7660130, 1300, 'LINFOS', 13005, 'Kartierdatum', 'date', 'date'),
+  (130, 7660130, 1300, 'LINFOS', 13006, 'Schutzstatus', 'reflist', 'reflist'),
+  (130, 7660130, 1301, 'BTypHTyp', 13011, 'Biotoptyp', 'reflist', 'reflist'),
+  (130, 7660130, 1301, 'BTypHTyp', 13012, 'Oekotyp', 'reflist', 'reflist'),
+  (130, 7660130, 1301, 'BTypHTyp', 13013, 'Erhaltungszustand', 'reflist', 'reflist'),
+  (130, 7660130, 1301, 'BTypHTyp', 13014, 'ist_P62_typ', 'boolean', 'boolean'),
+  (510, 7690510, 5100, 'LINFOS', 51001, 'Name', 'string', 'string'),
+  (510, 7690510, 5101, 'bewertg', 51011, 'bewertg', 'reflist', 'reflist'),
+  (200, 7600200, 2000, 'LINFOS', 20001, 'Name', 'string', 'string'),
+  (200, 7600200, 2000, 'LINFOS', 20002, 'Bemerkung', 'memo', 'memo');
 
 CREATE TABLE visFarbschema (ID INTEGER PRIMARY KEY, FSName TEXT, LineColorP62 INTEGER, LineColorNotP62 INTEGER);
 CREATE TABLE visFarbschemaColors (Schema INTEGER, Klasse INTEGER, ColorBT INTEGER, ColorOE INTEGER,

@@ -70,3 +70,7 @@ INSERT INTO Entwicklungsziele (FKEY, KARTIXID, Typ, Art, Bemerkung) SELECT linfo
 INSERT INTO OEKTFAbnahme (FKEY, KARTIXID, Datum, Typ, Maengel, zusMassn) SELECT linfos, id, '30.09.2020', 13001, 'Falsch', 'Wahr' FROM oko WHERE k = 'OKO-TF-001';
 INSERT INTO OEKTFAbnahme (FKEY, KARTIXID, Datum, Typ, Maengel, zusMassn) SELECT linfos, id, '12.10.2021', 13002, 'Wahr', 'unbekannt' FROM oko WHERE k = 'OKO-TF-002';
 DROP VIEW oko;
+
+-- JobBridge's mapped values on a biotope area's LINFOS record.
+UPDATE LINFOS SET Kartiert = 'WAHR', Kartierdatum = '14.05.2019', Schutzstatus = 16001
+  WHERE KARTIXID = (SELECT KARTIXID FROM OBJ_MASTER WHERE kennung = 'BT-4011-0001');

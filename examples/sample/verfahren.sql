@@ -106,3 +106,10 @@ INSERT INTO CodeList VALUES
 
 INSERT INTO zInfoRun VALUES (1001, 1, 'Nutzung', 'Mahd', 1), (1001, 1, 'Pflege', 'zweischürig', 2),
   (1002, 1, 'Alter', 'über 120 Jahre', 1);
+
+-- JobBridge's mapped attributes: LINFOS gets a boolean, a date and a
+-- reference list, shown for the biotope class only.
+INSERT INTO attribute VALUES (111, 'Kartiert', 'Kartiert', 'L', 1, 0), (112, 'Kartierdatum', 'Kartierdatum', 'D', 1, 0),
+  (113, 'Schutzstatus', 'Schutzstatus', 'K', 1, 16);
+INSERT INTO views (OKL_ID, Attribute_ID) VALUES (7660130, 111), (7660130, 112), (7660130, 113);
+INSERT INTO CodeList VALUES (16001, 16, 'GS', 'gesetzlich geschützt', 1), (16002, 16, 'NG', 'nicht geschützt', 2);
