@@ -36,6 +36,8 @@ bool TDataModuleVis::openDBs() {
     const std::string dir = MyGetVerfahrenDir();
     if (dir.empty()) throw std::runtime_error("kein Verfahrensverzeichnis");
     ADOConnectionMappingDB.open(dir + kMappingDbName, sql::OpenMode::ReadOnly);
+    // Connecting reads the catalogue: a file that is no database fails here.
+    ADOConnectionMappingDB.tables();
   } catch (...) {
     ADOConnectionMappingDB.close();
     showErrorBox(kOpenFailedText);
