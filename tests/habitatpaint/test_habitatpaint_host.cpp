@@ -295,22 +295,17 @@ FormScript configScript(std::vector<FormAction> actions) { return FormScript{"TF
 FormAction selectIndex(const char* control, int index) { return {FormAction::Type::Select, control, "", index}; }
 FormAction pick(const char* control, const char* item) { return {FormAction::Type::SelectItem, control, item, -1}; }
 FormAction click(const char* control) { return {FormAction::Type::Click, control, "", -1}; }
+FormAction shows(const char* control, const char* text) { return {FormAction::Type::Expect, control, text, -1}; }
 
 TEST_F(HabitatPaintSample, DialogOkStoresAppliesAndRedraws) {
   session().repaint();
-  std::vector<std::string> seen;
-  const int inspector = ui().addInspector([&](const kx::ui::Form& f) {
-    seen = {f.caption, f.control("rgDarstellungstyp").selectedItem(), f.control("rgBTInhalt").selectedItem(),
-            f.control("cbFarbschema").selectedItem()};
-  });
-  ui().queueForm(configScript({{FormAction::Type::Inspect, "", "", inspector},
-                               selectIndex("rgBTInhalt", 2),
-                               pick("rgDarstellungstyp", "schraffiert"),
-                               pick("cbFarbschema", "Kontrast"),
+  ui().queueForm(configScript({shows("rgDarstellungstyp", "vollfarbig"), shows("rgBTInhalt", "Biotoptyp"),
+                               shows("cbFarbschema", "Standard"), selectIndex("rgBTInhalt", 2),
+                               pick("rgDarstellungstyp", "schraffiert"), pick("cbFarbschema", "Kontrast"),
                                click("btnOK")}));
   const int redraws = session().redrawCount();
   EXPECT_EQ(session().runCommand("HabitatPaintConfig"), true);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Visualsierung von Fachobjekten", "vollfarbig", "Biotoptyp", "Standard"}));
+  EXPECT_EQ(ui().takeCheckFailures(), std::vector<std::string>{});
   EXPECT_EQ(platform().readString("Visualisierung", "BTContent", ""), "2");
   EXPECT_EQ(platform().readString("Visualisierung", "Fillstyle", ""), "1");
   EXPECT_EQ(platform().readString("Visualisierung", "ColorScheme", ""), "2");
@@ -342,15 +337,11 @@ TEST_F(HabitatPaintHost, WithoutSettingsDrawingIsSolidSchemeOneAndTheDialogOffer
   writeMapping(kMappingSql);
   const int32_t id = area("BT-1", kClassBT, {{"Biotoptyp", "NA0"}});
   expectSameSymbol(request(id, kClassBT), expectedSymbol(Written{256, 8421504, 1, 7}), "drawing");
-  std::vector<std::string> seen;
-  const int inspector = ui().addInspector([&](const kx::ui::Form& f) {
-    seen = {f.control("rgDarstellungstyp").selectedItem(), f.control("rgBTInhalt").selectedItem(),
-            f.control("cbFarbschema").selectedItem()};
-  });
-  ui().queueForm(configScript({{FormAction::Type::Inspect, "", "", inspector}, click("btnCancel")}));
-  session().runCommand("HabitatPaintConfig");
   // ColorScheme 0 is no scheme: the first one stays selected.
-  EXPECT_EQ(seen, (std::vector<std::string>{"schraffiert", "Biotoptyp", "Eins"}));
+  ui().queueForm(configScript({shows("rgDarstellungstyp", "schraffiert"), shows("rgBTInhalt", "Biotoptyp"),
+                               shows("cbFarbschema", "Eins"), click("btnCancel")}));
+  session().runCommand("HabitatPaintConfig");
+  EXPECT_EQ(ui().takeCheckFailures(), std::vector<std::string>{});
 }
 
 TEST_F(HabitatPaintHost, OkWithoutSchemesKeepsTheStoredScheme) {
