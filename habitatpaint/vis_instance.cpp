@@ -43,4 +43,9 @@ TVisInstance instance(bool retry) {
 TVisInstance VisualizerForDrawing() { return instance(false); }
 TVisInstance VisualizerForDialog() { return instance(true); }
 
+int64_t MappingStatementCount() {
+  const TVisState* s = g_state.find();
+  return s && s->dataModule ? s->dataModule->StatementCount() : 0;
+}
+
 }  // namespace kx::habitatpaint

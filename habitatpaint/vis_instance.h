@@ -6,6 +6,8 @@
 // failure is shown once and remembered: symbol requests then leave every
 // symbol as the host filled it and touch no database, until the dialog is
 // opened (which tries again) or the library is loaded anew.
+#include <cstdint>
+
 namespace kx::habitatpaint {
 
 class TDataModuleVis;
@@ -21,5 +23,8 @@ struct TVisInstance {
 TVisInstance VisualizerForDrawing();
 // The instances for the dialog: a failure remembered before is tried again.
 TVisInstance VisualizerForDialog();
+
+// How many statements the data module has run so far (0 before it exists).
+int64_t MappingStatementCount();
 
 }  // namespace kx::habitatpaint
