@@ -5,7 +5,7 @@
 // only the plug-in's own work is timed. The floor, in the same run, is an
 // empty export through the same export shell.
 //
-// Counters: ns_per_object_over_floor (request time minus floor, per object)
+// Counters: ns_per_object_over_floor (request CPU time minus floor, per object)
 // and statements_during_requests (database statements run while answering);
 // objects_drawn counts the symbols written (four in five objects).
 //
@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -154,12 +154,18 @@ Requests makeRequests() {
   return r;
 }
 
+// CPU time of this thread: the machine may be shared while the benchmark runs.
+double threadNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 template <class Fn>
 double nsPerCall(size_t calls, Fn&& fn) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadNs();
   fn();
-  const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-  return ns / static_cast<double>(calls);
+  return (threadNs() - start) / static_cast<double>(calls);
 }
 
 void BM_SymbolRequests(benchmark::State& state) {
