@@ -11,13 +11,18 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "foundation/hostapi/records.h"
+#include "foundation/platform/fs.h"
 #include "foundation/platform/ini.h"
+#include "foundation/platform/text.h"
 #include "foundation/storage/sql/database.h"
 #include "host/api/session.h"
+#include "host/scenario/sample_project.h"
 #include "tests/support/host_fixture.h"
 
 namespace {
@@ -32,16 +37,22 @@ constexpr int32_t kClassVB = 7690510;
 constexpr int32_t kClassNSG = 7600200;
 constexpr const char* kOpenFailed = "Error: Fehler beim Öffnen der Mapping-Datenbank";
 
-// The mapping database of most tests. Class 2 is listed twice in scheme 1
-// (the first entry counts); scheme 2 holds a colour wider than 32 bits.
-constexpr const char* kMappingSql = R"(
-CREATE TABLE visFarbschema (ID INTEGER, FSName TEXT, LineColorP62 INTEGER, LineColorNotP62 INTEGER);
-CREATE TABLE visFarbschemaColors (Schema INTEGER, Klasse INTEGER, ColorBT INTEGER, ColorOE INTEGER,
-  ColorBW INTEGER, ColorVB INTEGER);
-CREATE TABLE visBiotoptypListe (ShortName TEXT, Klasse INTEGER);
-CREATE TABLE visOekotypListe (ShortName TEXT, Klasse INTEGER);
-CREATE TABLE visErhaltungszustandListe (ShortName TEXT, Klasse INTEGER);
-CREATE TABLE visVBBewertung (ShortName TEXT, Klasse INTEGER);
+// The vis* tables as the sample's mapping database creates them.
+std::string visTables() {
+  const auto script = kx::platform::readFile(kx::host::sampleSourceDir() + "/mapping.sql");
+  if (!script) throw std::runtime_error("mapping.sql of the sample cannot be read");
+  std::string tables;
+  std::istringstream statements(*script);
+  for (std::string statement; std::getline(statements, statement, ';');) {
+    statement = kx::platform::trimText(statement);
+    if (statement.rfind("CREATE TABLE vis", 0) == 0) tables += statement + ";\n";
+  }
+  return tables;
+}
+
+// The rows of most tests. Class 2 is listed twice in scheme 1 (the first
+// entry counts); scheme 2 holds a colour wider than 32 bits.
+constexpr const char* kMappingRows = R"(
 INSERT INTO visFarbschema VALUES (1, 'Eins', 255, 8421504), (2, 'Zwei', 111, 222);
 INSERT INTO visFarbschemaColors VALUES (1, 1, 256, 512, 768, 1024), (1, 2, 4352, 4608, 4864, 5120),
   (1, 2, 9, 9, 9, 9), (1, 3, NULL, 'rot', 7, 7), (2, 1, 8573157377, 1, 1, 1), (2, 2, -1, 2, 2, 2);
@@ -51,6 +62,8 @@ INSERT INTO visOekotypListe VALUES ('OT1', 1), ('OT2', 2);
 INSERT INTO visErhaltungszustandListe VALUES ('A', 1), ('B', 2);
 INSERT INTO visVBBewertung VALUES ('1', 1), ('2', 2);
 )";
+
+std::string mappingSql() { return visTables() + kMappingRows; }
 
 // What the host puts into a symbol record before it asks: every byte 0xA5,
 // so that a write outside the named fields shows.
@@ -222,7 +235,7 @@ const std::vector<SymbolCase> kSymbolCases = {
 };
 
 TEST_F(HabitatPaintHost, SymbolRequestsFollowClassificationSchemeAndSettings) {
-  writeMapping(kMappingSql);
+  writeMapping(mappingSql());
   for (const SymbolCase& c : kSymbolCases) {
     // Settings are read when the visualizer is created: a fresh copy per case.
     SCOPED_TRACE(c.name);
@@ -238,7 +251,7 @@ TEST_F(HabitatPaintHost, SymbolRequestsFollowClassificationSchemeAndSettings) {
 }
 
 TEST_F(HabitatPaintHost, NullRecordsAreIgnored) {
-  writeMapping(kMappingSql);
+  writeMapping(mappingSql());
   char kennung[8] = "X";
   TKXObjectData data{dtArea, 0, 0, 0, kennung, kClassBT, area("BT-1", kClassBT, {})};
   EXPECT_EQ(call(library_, "OnGetSymbolData", 0, 0, 0), -1);
@@ -334,7 +347,7 @@ TEST_F(HabitatPaintSample, DialogCancelStoresNothing) {
 }
 
 TEST_F(HabitatPaintHost, WithoutSettingsDrawingIsSolidSchemeOneAndTheDialogOffersHatched) {
-  writeMapping(kMappingSql);
+  writeMapping(mappingSql());
   const int32_t id = area("BT-1", kClassBT, {{"Biotoptyp", "NA0"}});
   expectSameSymbol(request(id, kClassBT), expectedSymbol(Written{256, 8421504, 1, 7}), "drawing");
   // ColorScheme 0 is no scheme: the first one stays selected.
@@ -345,7 +358,7 @@ TEST_F(HabitatPaintHost, WithoutSettingsDrawingIsSolidSchemeOneAndTheDialogOffer
 }
 
 TEST_F(HabitatPaintHost, OkWithoutSchemesKeepsTheStoredScheme) {
-  writeMapping(std::string(kMappingSql) + "DELETE FROM visFarbschema;");
+  writeMapping(mappingSql() + "DELETE FROM visFarbschema;");
   setting("ColorScheme", "1");
   ui().queueForm(configScript({selectIndex("rgBTInhalt", 1), selectIndex("rgDarstellungstyp", 0), click("btnOK")}));
   session().runCommand("HabitatPaintConfig");
@@ -357,7 +370,7 @@ TEST_F(HabitatPaintHost, OkWithoutSchemesKeepsTheStoredScheme) {
 }
 
 TEST_F(HabitatPaintHost, OkWithAnUnwritableProjectFileSaysSoAndStaysOpen) {
-  writeMapping(kMappingSql);
+  writeMapping(mappingSql());
   // A directory where the project file was: nothing can be written there.
   const std::string file = project().projectDir() + "/KXProjekt.kxp";
   fs::remove(file);
@@ -385,8 +398,8 @@ struct BrokenCase {
 
 const std::vector<BrokenCase> kBrokenCases = {
     {"no database", std::nullopt, kOpenFailed},
-    {"no classification table", std::string(kMappingSql) + "DROP TABLE visOekotypListe;", "visOekotypListe"},
-    {"no colour column", std::string(kMappingSql) + "ALTER TABLE visFarbschemaColors DROP COLUMN ColorVB;",
+    {"no classification table", mappingSql() + "DROP TABLE visOekotypListe;", "visOekotypListe"},
+    {"no colour column", mappingSql() + "ALTER TABLE visFarbschemaColors DROP COLUMN ColorVB;",
      "visFarbschemaColors"},
     {"not a database", std::string(), kOpenFailed},
 };
