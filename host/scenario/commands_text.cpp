@@ -42,15 +42,17 @@ std::string objectLine(int32_t id) {
 }
 
 // An object that cannot be read (its stored geometry is broken, say) is
-// named with the reason, and the others still show.
-void describeObject(std::ostream& out, int32_t id) {
+// named with the reason, and the others still show. False for such an object.
+bool describeObject(std::ostream& out, int32_t id) {
   try {
     out << objectLine(id);
+    return true;
   } catch (const std::exception& e) {
     const auto kennung =
         Session::get().project().db().scalar("SELECT kennung FROM OBJ_MASTER WHERE KARTIXID = ?", {int64_t{id}});
     out << "  " << (kennung ? sql::toText(*kennung) : "?") << " (KARTIXID " << id << "): nicht lesbar (" << e.what()
         << ")\n";
+    return false;
   }
 }
 
@@ -73,10 +75,11 @@ void showCommand(Runner& r, const Words& w, const Command&) {
   const char* usage = "show objects | show object KENNUNG | show symbols [KENNUNG...] | show sql \"SELECT ...\"";
   need(w, 2, 100, usage);
   auto& p = Session::get().project();
+  int unreadable = 0;
   if (w[1] == "objects" && w.size() == 2) {
-    for (int32_t id : p.objectIds()) describeObject(r.out(), id);
+    for (int32_t id : p.objectIds()) unreadable += describeObject(r.out(), id) ? 0 : 1;
   } else if (w[1] == "object" && w.size() == 3) {
-    describeObject(r.out(), r.idOf(w[2]));
+    unreadable += describeObject(r.out(), r.idOf(w[2])) ? 0 : 1;
   } else if (w[1] == "symbols") {
     std::vector<int32_t> ids;
     for (size_t i = 2; i < w.size(); ++i) ids.push_back(r.idOf(w[i]));
@@ -91,6 +94,9 @@ void showCommand(Runner& r, const Words& w, const Command&) {
     throw Failure(usage);
   }
   r.out() << std::flush;
+  // Every readable object has been shown; the command still fails, so that a
+  // damaged project never passes for a sound one.
+  if (unreadable > 0) throw Failure("show: " + std::to_string(unreadable) + " Objekt(e) nicht lesbar");
 }
 
 void helpCommand(Runner& r, const Words&, const Command&) { r.out() << Runner::help(); }
