@@ -88,7 +88,7 @@ std::optional<platform::Date> ParseDocumentDate(std::string_view text) {
   const auto day = parseDigits(text.substr(second + 1), 2);
   if (!year || !month || !day) return std::nullopt;
   const platform::Date date {*year, *month, *day};
-  if (!platform::isValidDate(date)) return std::nullopt;
+  if (!date.valid()) return std::nullopt;
   return date;
 }
 

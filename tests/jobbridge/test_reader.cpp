@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jobbridge/documents/documents.h"
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::jobbridge {
 namespace {

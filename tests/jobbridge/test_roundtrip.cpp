@@ -7,7 +7,7 @@
 
 #include "foundation/platform/fs.h"
 #include "jobbridge/documents/documents.h"
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/jobbridge/fixtures.h"
 
 namespace kx::jobbridge {
