@@ -12,6 +12,21 @@
 namespace kx::host {
 namespace fs = std::filesystem;
 
+const std::vector<std::string>& symbolFieldNames() {
+  static const std::vector<std::string> names = {"UseSymbol", "SymbolID", "Brushcolor",
+                                                 "color", "FuellMuster", "Linienbreite"};
+  return names;
+}
+
+std::optional<int64_t> symbolField(const SymbolRecord& symbol, const std::string& field) {
+  const TSymbolParams& p = symbol.params;
+  const int64_t values[] = {symbol.useSymbol, symbol.symbolId, p.Brushcolor, p.color, p.FuellMuster, p.Linienbreite};
+  const auto& names = symbolFieldNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (equalsNoCase(names[i], field)) return values[i];
+  return std::nullopt;
+}
+
 Session& Session::get() {
   static Session session;
   return session;

@@ -26,6 +26,13 @@ struct SymbolRecord {
   TSymbolParams params{};
 };
 
+// The fields of a symbol record a person checks, by name: UseSymbol,
+// SymbolID, Brushcolor, color, FuellMuster, Linienbreite.
+const std::vector<std::string>& symbolFieldNames();
+// A field by its name (as symbolFieldNames spells it, in any case); nullopt
+// for another name.
+std::optional<int64_t> symbolField(const SymbolRecord& symbol, const std::string& field);
+
 // An interactive construction started by kxCreateObjectStart.
 struct Construction {
   int32_t classId = 0;

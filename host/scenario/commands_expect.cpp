@@ -117,12 +117,26 @@ void expectSelection(Runner&, const Words& w) {
   if (seen != want) fail("Auswahl " + joined(want), joined(seen));
 }
 
+// expect symbol KENNUNG ID, or expect symbol KENNUNG FIELD=VALUE... for the
+// fields of host::symbolFieldNames.
 void expectSymbol(Runner& r, const Words& w) {
-  need(w, 4, 4, "expect symbol KENNUNG ID");
+  need(w, 4, 100, "expect symbol KENNUNG ID | expect symbol KENNUNG FELD=WERT...");
   const auto& symbols = Session::get().symbols();
   auto it = symbols.find(r.idOf(w[2]));
-  if (it == symbols.end()) fail("Symbol " + w[3] + " für " + w[2], "kein Symbol (repaint?)");
-  if (it->second.symbolId != integer(w[3], "Symbol")) fail("Symbol " + w[3] + " für " + w[2], std::to_string(it->second.symbolId));
+  const std::string what = "Symbol " + joined(Words(w.begin() + 3, w.end())) + " für " + w[2];
+  if (it == symbols.end()) fail(what, "kein Symbol (repaint?)");
+  if (w.size() == 4 && w[3].find('=') == std::string::npos) {
+    if (it->second.symbolId != integer(w[3], "Symbol")) fail(what, std::to_string(it->second.symbolId));
+    return;
+  }
+  for (size_t i = 3; i < w.size(); ++i) {
+    const auto eq = w[i].find('=');
+    if (eq == std::string::npos) throw Failure("FELD=WERT erwartet: " + w[i]);
+    const std::string field = w[i].substr(0, eq);
+    const auto seen = host::symbolField(it->second, field);
+    if (!seen) throw Failure("unbekanntes Symbolfeld " + field + " (" + joined(host::symbolFieldNames()) + ")");
+    if (*seen != integer(w[i].substr(eq + 1), field.c_str())) fail(what, field + "=" + std::to_string(*seen));
+  }
 }
 
 void expectFile(Runner&, const Words& w) {
@@ -262,7 +276,7 @@ void addExpectCommands(CommandTable& t) {
         "expect result N | expect message [contains] TEXT | expect no messages|forms|violations\n"
         "expect form KLASSE [ERGEBNIS|open] | expect value KENNUNG TABELLE ATTRIBUT TEXT\n"
         "expect object KENNUNG [exists|missing] | expect active KENNUNG | expect selection KENNUNG...\n"
-        "expect symbol KENNUNG ID | expect file PFAD [exists|missing|contains TEXT] | expect sql \"SELECT ...\" [ZEILE...]\n"
+        "expect symbol KENNUNG ID|FELD=WERT... | expect file PFAD [exists|missing|contains TEXT] | expect sql \"SELECT ...\" [ZEILE...]\n"
         "expect dbf DATEI rows N | row N FELD=WERT... | has FELD=WERT...\n"
         "expect trace contains TEXT | expect cursor default|wait",
         expectCommand);

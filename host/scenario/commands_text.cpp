@@ -56,15 +56,34 @@ bool describeObject(std::ostream& out, int32_t id) {
   }
 }
 
+// One line per object: the symbol fields the last repaint left.
+void describeSymbols(Runner& r, const std::vector<int32_t>& ids) {
+  auto& p = Session::get().project();
+  const auto& symbols = Session::get().symbols();
+  for (int32_t id : ids) {
+    auto o = p.objectData(id);
+    auto it = symbols.find(id);
+    if (!o || it == symbols.end()) continue;
+    r.out() << "  " << o->kennung << ":";
+    for (const auto& field : host::symbolFieldNames())
+      r.out() << " " << field << "=" << host::symbolField(it->second, field).value_or(0);
+    r.out() << "\n";
+  }
+}
+
 void showCommand(Runner& r, const Words& w, const Command&) {
-  const char* usage = "show objects | show object KENNUNG | show sql \"SELECT ...\"";
-  need(w, 2, 3, usage);
+  const char* usage = "show objects | show object KENNUNG | show symbols [KENNUNG...] | show sql \"SELECT ...\"";
+  need(w, 2, 100, usage);
   auto& p = Session::get().project();
   int unreadable = 0;
   if (w[1] == "objects" && w.size() == 2) {
     for (int32_t id : p.objectIds()) unreadable += describeObject(r.out(), id) ? 0 : 1;
   } else if (w[1] == "object" && w.size() == 3) {
     unreadable += describeObject(r.out(), r.idOf(w[2])) ? 0 : 1;
+  } else if (w[1] == "symbols") {
+    std::vector<int32_t> ids;
+    for (size_t i = 2; i < w.size(); ++i) ids.push_back(r.idOf(w[i]));
+    describeSymbols(r, w.size() == 2 ? p.objectIds() : ids);
   } else if (w[1] == "sql" && w.size() == 3) {
     try {
       for (const auto& row : p.db().queryRows(w[2], "|")) r.out() << "  " << row << "\n";
@@ -87,7 +106,8 @@ void helpCommand(Runner& r, const Words&, const Command&) { r.out() << Runner::h
 void addTextCommands(CommandTable& t) {
   t.add("say", "say TEXT", sayCommand);
   t.add("echo", "echo TEXT", sayCommand);
-  t.add("show", "show objects | show object KENNUNG | show sql \"SELECT ...\"", showCommand);
+  t.add("show", "show objects | show object KENNUNG | show symbols [KENNUNG...] | show sql \"SELECT ...\"",
+        showCommand);
   t.add("let", "let NAME WERT", letCommand);
   t.add("help", "help | quit (Shell)", helpCommand);
 }
