@@ -83,9 +83,10 @@ void discardTemp(TempFile& temp) {
 }
 
 void syncDirectoryOf(const std::string& path) {
-  std::string dir = directoryPart(path);
-  if (dir.empty()) dir = ".";
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string dir = directoryPart(path);
+  // A bare file name lies in the working directory. (Assigning "." to dir
+  // instead makes GCC 12 at -O3 raise a false -Wrestrict alarm.)
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);

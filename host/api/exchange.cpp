@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
+#include "foundation/helpers/text_values.h"
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/ini.h"
 #include "host/api/session.h"
@@ -27,12 +28,6 @@ int kartixVersion(Session& session) {
 
 namespace {
 
-bool isTrueText(const std::string& v) {
-  if (v.empty()) return false;
-  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
-  return c == 'T' || c == 'W';
-}
-
 void writeRecords(Project& p, pugi::xml_node parent, const TableDef& t, int32_t id, int64_t fkey,
                   const BoolTexts& texts) {
   auto q = p.db().prepare("SELECT PKEY FROM " + sql::quoteIdentifier(t.name) +
@@ -49,7 +44,7 @@ void writeRecords(Project& p, pugi::xml_node parent, const TableDef& t, int32_t 
       auto value = rec.append_child("Value");
       value.append_attribute("name") = a->name.c_str();
       std::string text = *v;
-      if (a->dataType == "L") text = isTrueText(text) ? texts.trueText : texts.falseText;
+      if (a->dataType == "L") text = MyStrToBool(text) ? texts.trueText : texts.falseText;
       if (a->coded())
         if (auto code = p.codedValue(t, pkey, a->name)) value.append_attribute("atom") = code->atomId;
       value.text() = text.c_str();

@@ -6,6 +6,7 @@
 
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/ini.h"
+#include "foundation/platform/text.h"
 #include "foundation/ui/form.h"
 
 namespace kx::host {
@@ -152,13 +153,6 @@ std::optional<std::string> askKennung(const std::string& proposal) {
   return form.control("EditKennung").text;
 }
 
-std::string trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 }  // namespace
 
 int32_t Session::completeConstruction(const Geometry& geometry) {
@@ -178,15 +172,15 @@ int32_t Session::completeConstruction(const Geometry& geometry) {
     events_.raise("AfterKARTIXCommand", KX_CMD_BUILDOBJECT, 0, KX_BO_CANCEL);
     return 0;
   }
-  std::string kennung = trimmed(cp::fromAnsi(std::string_view(buffer, strnlen(buffer, kKennungCapacity))));
+  std::string kennung = platform::trimText(cp::fromAnsi(std::string_view(buffer, strnlen(buffer, kKennungCapacity))));
   if (record.UseDialog) {
     auto chosen = askKennung(kennung);
-    if (!chosen || trimmed(*chosen).empty()) {
+    if (!chosen || platform::trimText(*chosen).empty()) {
       construction_.reset();
       events_.raise("AfterKARTIXCommand", KX_CMD_BUILDOBJECT, 0, KX_BO_CANCEL);
       return 0;
     }
-    kennung = trimmed(*chosen);
+    kennung = platform::trimText(*chosen);
   }
   const int32_t id = p.addObject(kennung, c.classId, geometry);
   construction_.reset();

@@ -1,21 +1,13 @@
 // kxhost call: loads a plug-in and calls one export, as the host does.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "foundation/platform/text.h"
 #include "host/api/session.h"
 #include "host/cli/command.h"
 #include "host/ui/scripted_backend.h"
 
 namespace {
-
-bool parseArg(const std::string& text, intptr_t& value) {
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 0);
-  if (text.empty() || *end != 0) return false;
-  value = static_cast<intptr_t>(v);
-  return true;
-}
 
 int runCall(const std::vector<std::string>& args) {
   std::string projectDir, verfahrenDir;
@@ -33,11 +25,14 @@ int runCall(const std::vector<std::string>& args) {
     return 2;
   }
   intptr_t a[3] = {0, 0, 0};
-  for (size_t i = 2; i < rest.size(); ++i)
-    if (!parseArg(rest[i], a[i - 2])) {
+  for (size_t i = 2; i < rest.size(); ++i) {
+    const auto value = kx::platform::parseInteger(rest[i]);
+    if (!value) {
       std::fprintf(stderr, "kxhost call: '%s' ist keine ganze Zahl\n", rest[i].c_str());
       return 2;
     }
+    a[i - 2] = static_cast<intptr_t>(*value);
+  }
 
   static kx::hostui::ScriptedBackend backend;
   backend.setEcho(stderr);

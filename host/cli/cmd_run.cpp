@@ -1,5 +1,5 @@
 // kxhost run: runs scenario files and reports the first failed expectation
-// of each.
+// of each on standard error; standard output tells each file's outcome.
 #include <cstdio>
 #include <iostream>
 
@@ -33,14 +33,16 @@ int runScenarios(const std::vector<std::string>& args) {
       kx::scenario::Runner runner(&backend, nullptr, std::cout);
       runner.setVerbose(verbose);
       runner.setKeepTemp(keep);
+      runner.setFailureStream(std::cerr);
       ok = runner.runFile(file);
       try {
         if (session.hasProject()) session.closeProject();
       } catch (const std::exception& e) {
-        std::cout << file << ": beim Schließen des Projekts: " << e.what() << "\n";
+        std::cerr << file << ": beim Schließen des Projekts: " << e.what() << "\n";
         ok = false;
       }
     }
+    std::cerr << std::flush;
     std::cout << (ok ? "ok      " : "FEHLER  ") << file << "\n" << std::flush;
     if (!ok) ++failed;
   }

@@ -88,32 +88,105 @@ std::optional<Binding> parseBinding(std::string line) {
 
 }  // namespace
 
+std::string manifestFileOf(const std::string& libraryFile) {
+  return (std::filesystem::path(libraryFile).parent_path() / (Plugins::stem(libraryFile) + ".bindings.cfg")).string();
+}
+
+namespace {
+
+// Calls each(line, number) for every line of a file, adding the file and
+// line to the reason of a failure. False when the file cannot be read.
+template <class Each>
+bool forEachLine(const std::string& path, Each each) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    try {
+      each(line, number);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(path + ", Zeile " + std::to_string(number) + ": " + e.what());
+    }
+  }
+  return true;
+}
+
+// The library of a line "plugin LIBRARY"; empty for any other line.
+std::string pluginOfLine(const std::string& line) {
+  const auto w = words(line.substr(0, line.find('#')));
+  return w.size() == 2 && equalsNoCase(w[0], "plugin") ? w[1] : std::string();
+}
+
+}  // namespace
+
+ArgText textEncodingOfCall(const Plugins& plugins, const std::string& library, const std::string& exportName) {
+  const std::string file = plugins.locate(library);
+  std::optional<ArgText> first, own;
+  if (!file.empty())
+    forEachLine(manifestFileOf(file), [&](const std::string& line, int) {
+      std::optional<Binding> b;
+      try {
+        b = parseBinding(line);
+      } catch (const std::runtime_error&) {
+        return;  // a broken line is reported where the manifest is bound
+      }
+      if (!b) return;
+      const ArgText text = b->text.value_or(ArgText::Ansi);
+      if (!first) first = text;
+      if (!own && equalsNoCase(b->exportName, exportName)) own = text;
+    });
+  return own.value_or(first.value_or(ArgText::Ansi));
+}
+
+void EventBindings::appendManifest(const Plugins& plugins, const std::string& library) {
+  const std::string file = plugins.locate(library);
+  if (file.empty()) throw std::runtime_error("Bibliothek " + library + " nicht gefunden");
+  const std::string manifest = manifestFileOf(file);
+  const bool byPath = library.find_first_of("/\\") != std::string::npos;
+  std::vector<Binding> added;
+  const bool read = forEachLine(manifest, [&](const std::string& line, int number) {
+    std::optional<Binding> b = parseBinding(line);
+    if (!b) return;
+    if (!equalsNoCase(Plugins::stem(b->library), Plugins::stem(library)))
+      throw std::runtime_error("bindet die Bibliothek " + b->library + ", nicht " + library);
+    if (byPath) b->library = library;  // found where the manifest was found
+    b->line = number;
+    added.push_back(std::move(*b));
+  });
+  if (!read) throw std::runtime_error("Bibliothek " + library + " bringt keine Bindungsdatei mit (" + manifest + ")");
+  bindings_.insert(bindings_.end(), added.begin(), added.end());
+}
+
 void EventBindings::load(const std::string& path) {
   bindings_.clear();
   append(path);
 }
 
 void EventBindings::append(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    std::optional<Binding> b;
-    try {
-      b = parseBinding(line);
-    } catch (const std::runtime_error& e) {
-      throw std::runtime_error(path + ", Zeile " + std::to_string(number) + ": " + e.what());
+  appendFile(path, {programDir(), std::filesystem::path(path).parent_path().string()});
+}
+
+void EventBindings::appendFile(const std::string& path, const std::vector<std::string>& pluginDirs) {
+  forEachLine(path, [&](const std::string& line, int number) {
+    if (const std::string library = pluginOfLine(line); !library.empty()) {
+      Plugins plugins;
+      plugins.setSearchDirs(pluginDirs);
+      appendManifest(plugins, library);
+      return;
     }
-    if (!b) continue;
+    std::optional<Binding> b = parseBinding(line);
+    if (!b) return;
     b->line = number;
     bindings_.push_back(std::move(*b));
-  }
+  });
 }
 
 void EventBindings::loadWithParts(const std::string& path) {
-  load(path);
+  bindings_.clear();
+  const std::vector<std::string> pluginDirs{programDir(), std::filesystem::path(path).parent_path().string()};
+  appendFile(path, pluginDirs);
   std::string base = path;
   if (base.size() > 4 && equalsNoCase(base.substr(base.size() - 4), ".cfg")) base.resize(base.size() - 4);
   const std::filesystem::path dir = base + ".d";
@@ -126,7 +199,7 @@ void EventBindings::loadWithParts(const std::string& path) {
       files.push_back(entry.path().string());
   }
   std::sort(files.begin(), files.end());
-  for (const auto& f : files) append(f);
+  for (const auto& f : files) appendFile(f, pluginDirs);
 }
 
 void EventBindings::addLine(const std::string& line) {
@@ -141,7 +214,7 @@ std::vector<const Binding*> EventBindings::of(const std::string& event, const st
 }
 
 int16_t EventRaiser::invoke(const Binding& b, std::vector<EventArg>& args) {
-  const ArgText enc = b.text.value_or(Plugins::textEncodingOf(b.library));
+  const ArgText enc = b.text.value_or(ArgText::Ansi);
   ExportFn fn = plugins_.exportOf(b.library, b.exportName);
   // Texts live in these buffers for the duration of the call.
   std::vector<std::u16string> wide(args.size());
@@ -217,6 +290,10 @@ int16_t EventRaiser::call(const std::string& library, const std::string& exportN
 
 int16_t EventRaiser::call(const std::string& library, const std::string& exportName, std::vector<EventArg>& args) {
   Binding b{"Call", "", library, exportName, std::nullopt, 0};
+  const bool withText = std::any_of(args.begin(), args.end(), [](const EventArg& a) {
+    return a.kind == EventArg::Kind::Text || a.kind == EventArg::Kind::Buffer;
+  });
+  if (withText) b.text = textEncodingOfCall(plugins_, library, exportName);
   return invoke(b, args);
 }
 

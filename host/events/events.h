@@ -4,6 +4,11 @@
 // event, in order; the host raises an event by calling each bound export
 // synchronously with the event's fixed argument shape. Exports may call back
 // into the host and so raise further events before they return.
+//
+// Each plug-in brings its bindings in a manifest, a file of the same syntax
+// installed beside the library as "<Name>.bindings.cfg". The host knows a
+// plug-in only through its manifest: the line "plugin LIBRARY" of a binding
+// file binds it with every binding of its manifest.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,7 +25,7 @@ struct Binding {
   std::string qualifier;  // menu command name, "Table.Attribute" of an attribute hook; else empty
   std::string library;    // file name as written ("EditLedger.dll")
   std::string exportName;
-  std::optional<ArgText> text;  // text encoding of text arguments; default by library
+  std::optional<ArgText> text;  // text encoding of text arguments; none given: 8-bit
   int line = 0;
 };
 
@@ -47,13 +52,32 @@ struct EventInfo {
 const std::vector<EventInfo>& hostEvents();
 const EventInfo* findEvent(const std::string& name);
 
+// The manifest of a plug-in library file: "<Name>.bindings.cfg" beside it
+// ("/bin/EditLedger.so" -> "/bin/EditLedger.bindings.cfg").
+std::string manifestFileOf(const std::string& libraryFile);
+
+// The text encoding of an export's text arguments when the host calls it
+// directly: the one its library's manifest gives the export's binding (or,
+// when the manifest does not bind the export, its first binding); 8-bit for
+// a library without manifest.
+ArgText textEncodingOfCall(const Plugins& plugins, const std::string& library, const std::string& exportName);
+
 class EventBindings {
  public:
   // Reads the binding file; throws with the line of a bad entry. A missing
   // file leaves no bindings.
   void load(const std::string& path);
-  // Adds the bindings of a file after those already read (a missing file adds none).
+  // Adds the bindings of a file after those already read (a missing file adds
+  // none). A line "plugin LIBRARY" adds the bindings of the library's
+  // manifest; the library is looked up beside the host and in the directory
+  // of the binding file (for the parts read by loadWithParts: of the main
+  // binding file, the Verfahren directory).
   void append(const std::string& path);
+  // Adds the bindings of a plug-in's manifest (see manifestFileOf), the
+  // library located through plugins. Throws with a German reason when the
+  // library or its manifest is not found, a line is no binding, or a line
+  // binds another library.
+  void appendManifest(const Plugins& plugins, const std::string& library);
   // Reads the binding file and then every *.cfg file of the folder
   // "<binding file without .cfg>.d" (KXEvents.d), in name order: each plug-in
   // can bring its bindings in a file of its own.
@@ -66,6 +90,8 @@ class EventBindings {
   std::vector<const Binding*> of(const std::string& event, const std::string& qualifier = "") const;
 
  private:
+  // append with the directories a "plugin" line's library is looked up in.
+  void appendFile(const std::string& path, const std::vector<std::string>& pluginDirs);
   std::vector<Binding> bindings_;
 };
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "host/model/appdef.h"
 #include "host/model/project.h"
 
 namespace kx::host {
@@ -24,13 +23,6 @@ std::string Plugins::stem(const std::string& library) {
   auto dot = name.rfind('.');
   if (dot != std::string::npos) name = name.substr(0, dot);
   return name;
-}
-
-ArgText Plugins::textEncodingOf(const std::string& library) {
-  const std::string s = stem(library);
-  for (const char* wide : {"EditLedger", "EditLedgerMetro", "ReportLocal"})
-    if (equalsNoCase(s, wide)) return ArgText::Utf16;
-  return ArgText::Ansi;
 }
 
 std::string Plugins::locate(const std::string& name) const {

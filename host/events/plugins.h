@@ -27,9 +27,6 @@ class Plugins {
   // The export of a library; throws when the library or export is missing.
   ExportFn exportOf(const std::string& library, const std::string& exportName);
 
-  // Whether export texts of a library are UTF-16 (EditLedger, EditLedgerMetro,
-  // ReportLocal) or 8-bit (all others).
-  static ArgText textEncodingOf(const std::string& library);
   // The stem of a library name: "EditLedger" for "/x/EditLedger.dll".
   static std::string stem(const std::string& library);
 

@@ -1,15 +1,10 @@
 #include "host/model/appdef.h"
 
-#include <algorithm>
-#include <cctype>
+#include "foundation/platform/text.h"
 
 namespace kx::host {
 
-bool equalsNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+bool equalsNoCase(const std::string& a, const std::string& b) { return platform::equalsIgnoreCase(a, b); }
 
 void AppDefinition::load(sql::Database& db) {
   classes_.clear();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/storage/dbase/table.h"
+#include "host/scenario/command_table.h"
 #include "host/scenario/runner.h"
 
 namespace kx::scenario {
@@ -72,6 +73,10 @@ void dbfCommand(const std::vector<std::string>& w) {
   } else {
     throw Failure(std::string("Aufruf: ") + kUsage);
   }
+}
+
+void addDbfCommands(CommandTable& table) {
+  table.add("dbf", kUsage, [](Runner&, const Words& words, const Command&) { dbfCommand(words); });
 }
 
 }  // namespace kx::scenario

@@ -3,7 +3,8 @@
 // a user of KARTIX would act, answers dialogs and checks what came out.
 // With the scripted backend (kxhost run, kxhost demo, tests) answers are
 // queued and the transcript is checked; with the console backend (kxhost
-// shell) a person answers the dialogs at the terminal.
+// shell) a person answers the dialogs at the terminal. The commands
+// themselves live in the command table (host/scenario/command_table.h).
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -38,11 +39,14 @@ class Runner {
   void setShowCommands(bool show) { showCommands_ = show; }
   // Leaves the temporary directory in place.
   void setKeepTemp(bool keep) { keepTemp_ = keep; }
+  // Where failures are reported (default: the output stream).
+  void setFailureStream(std::ostream& failures) { failures_ = &failures; }
   void setVariable(const std::string& name, const std::string& value) { variables_[name] = value; }
   std::string variable(const std::string& name) const;
 
   // Runs a scenario file to its end or its first failure, which is printed
   // as "FILE:LINE: ..." and returned by lastFailure(). True when all held.
+  // A file that is no regular file or cannot be read to its end fails.
   bool runFile(const std::string& path);
   // Runs commands already read; stops at the first failure.
   bool runCommands(const std::vector<Command>& commands);
@@ -50,37 +54,42 @@ class Runner {
   void execute(const Command& command);
   const std::string& lastFailure() const { return lastFailure_; }
 
-  // The help text of the shell.
+  // The help text of the shell, from the command table.
   static std::string help();
+
+  // ---- what the command handlers work with ----
+  std::ostream& out() { return out_; }
+  // A line of plain words.
+  void say(const std::string& text);
+  // A line shown with verbose and in the shell ("  = TEXT").
+  void report(const std::string& text);
+  void setResult(int64_t value);
+  bool hasResult() const { return hasResult_; }
+  int64_t result() const { return result_; }
+  // The object id of an identifier; throws Failure when there is none.
+  int32_t idOf(const std::string& kennung);
+  // The scripted backend (null in the shell) and the console backend (null in scenarios).
+  hostui::ScriptedBackend* scriptedBackend() const { return scripted_; }
+  hostui::ConsoleBackend* consoleBackend() const { return console_; }
+  // The scripted backend; throws Failure naming what needs it when in the shell.
+  hostui::ScriptedBackend& scripted(const char* what);
+  // The form steps of a command: the words from firstWord on, then its block's steps.
+  std::vector<hostui::FormAction> formSteps(const Command& command, size_t firstWord);
+  // How many message boxes and forms the expectations have checked so far.
+  size_t& checkedMessages() { return checkedMessages_; }
+  size_t& checkedForms() { return checkedForms_; }
 
  private:
   std::vector<std::string> expand(const std::vector<Word>& words);
   std::string expandWord(const std::string& text);
   std::string tempDir();
-  void say(const std::string& text);
-  void report(const std::string& text);
-  void setResult(int64_t value);
-
-  void projectCommand(const std::vector<std::string>& w);
-  void objectCommand(const std::vector<std::string>& w);
-  void showCommand(const std::vector<std::string>& w);
-  void recordCommand(const std::vector<std::string>& w);
-  void callCommand(const std::vector<std::string>& w);
-  void eventCommand(const std::vector<std::string>& w);
-  void answerCommand(const std::vector<std::string>& w, const Command& c);
-  void formCommand(const std::vector<std::string>& w, const Command& c);
-  void expectCommand(const std::vector<std::string>& w);
-  void expectForm(const std::vector<std::string>& w);
-  void expectDbf(const std::vector<std::string>& w);
-
-  std::vector<hostui::FormAction> formActions(const Command& c, size_t firstWord);
-  int32_t idOf(const std::string& kennung);
-  hostui::ScriptedBackend& scripted(const char* what);
+  void fail(const std::string& text);
   void echoTranscript();
 
   hostui::ScriptedBackend* scripted_;
   hostui::ConsoleBackend* console_;
   std::ostream& out_;
+  std::ostream* failures_;
   bool verbose_ = false;
   bool showCommands_ = true;
   bool keepTemp_ = false;
@@ -93,7 +102,6 @@ class Runner {
   size_t checkedMessages_ = 0;
   size_t checkedForms_ = 0;
   size_t echoed_ = 0;
-  std::vector<std::string> formFailures_;
 };
 
 }  // namespace kx::scenario

@@ -65,7 +65,7 @@ void buildProject(const std::string& dir, bool sample) {
   runSql(verfahren / kMappingDbFile, src / "mapping.sql");
   fs::copy_file(src / kApplicatIni, verfahren / kApplicatIni, fs::copy_options::overwrite_existing);
   fs::copy_file(src / kEventBindingFile, verfahren / kEventBindingFile, fs::copy_options::overwrite_existing);
-  // The bindings each plug-in brings (KXEvents.d/*.cfg).
+  // The bindings of the plug-ins the sample Verfahren uses (KXEvents.d/*.cfg).
   const fs::path parts = fs::path(kEventBindingFile).stem().string() + ".d";
   if (fs::is_directory(src / parts)) {
     fs::create_directories(verfahren / parts);

@@ -1,5 +1,6 @@
 #include "host/scenario/script.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace kx::scenario {
@@ -130,10 +131,8 @@ void Parser::finish() const {
   if (open_) throw SyntaxError(file_, open_->line, "Block ohne 'end'");
 }
 
-std::vector<Command> readScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Szenario " + path + " kann nicht gelesen werden");
-  Parser parser(path);
+std::vector<Command> readScript(std::istream& in, const std::string& name) {
+  Parser parser(name);
   std::vector<Command> out;
   std::string line;
   bool first = true;
@@ -142,8 +141,19 @@ std::vector<Command> readScript(const std::string& path) {
     first = false;
     if (auto c = parser.feed(line)) out.push_back(std::move(*c));
   }
+  if (in.bad()) throw std::runtime_error("Szenario " + name + " kann nicht bis zum Ende gelesen werden");
   parser.finish();
   return out;
+}
+
+std::vector<Command> readScript(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) throw std::runtime_error("Szenario " + path + " gibt es nicht");
+  if (!std::filesystem::is_regular_file(status)) throw std::runtime_error("Szenario " + path + " ist keine Datei");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("Szenario " + path + " kann nicht gelesen werden");
+  return readScript(in, path);
 }
 
 }  // namespace kx::scenario

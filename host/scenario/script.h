@@ -4,6 +4,7 @@
 // continuing the line, and blocks of steps (answer form CLASS { a; b } or
 // one step per line up to "end" or "}"). Variables ($NAME, ${NAME}) stay in
 // the words; the runner expands them when the command runs.
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -56,8 +57,11 @@ class Parser {
   std::optional<Command> open_;
 };
 
-// Reads a whole scenario file; throws SyntaxError or std::runtime_error.
+// Reads a whole scenario file; throws SyntaxError, or std::runtime_error when
+// the path is no regular file or the file cannot be read to its end.
 std::vector<Command> readScript(const std::string& path);
+// Reads scenario text from a stream, naming it as given in its commands.
+std::vector<Command> readScript(std::istream& in, const std::string& name);
 
 // Does the command open a block on its own line (answer form CLASS, form
 // CLASS, each without further words, or ending in '{')?

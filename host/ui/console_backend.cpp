@@ -1,24 +1,12 @@
 #include "host/ui/console_backend.h"
 
-#include <algorithm>
-#include <cctype>
 #include <iostream>
-#include <sstream>
+
+#include "foundation/platform/text.h"
+#include "host/ui/form_steps.h"
 
 namespace kx::hostui {
 namespace {
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
 
 std::string kindLabel(ui::MsgKind kind) {
   switch (kind) {
@@ -31,17 +19,6 @@ std::string kindLabel(ui::MsgKind kind) {
   return "Meldung";
 }
 
-// Numbers a person may type, as the integer they stand for.
-bool parseInt(const std::string& text, int& value) {
-  try {
-    size_t used = 0;
-    value = std::stoi(text, &used);
-    return used == text.size();
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace
 
 ConsoleBackend::ConsoleBackend(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
@@ -52,7 +29,7 @@ bool ConsoleBackend::readLine(const std::string& prompt, std::string& line) {
     out_ << "\n";
     return false;
   }
-  line = trim(line);
+  line = platform::trimText(line);
   return true;
 }
 
@@ -70,10 +47,10 @@ int ConsoleBackend::messageBox(ui::MsgKind kind, const std::string& text, const 
       prompt += " " + std::to_string(i + 1) + "=" + ui::modalResultName(choices[i]);
     std::string line;
     if (!readLine(prompt + " > ", line)) return choices.front();
-    int n = 0;
-    if (parseInt(line, n) && n >= 1 && n <= static_cast<int>(choices.size())) return choices[static_cast<size_t>(n - 1)];
+    const auto n = platform::parseInteger(line);
+    if (n && *n >= 1 && *n <= static_cast<int64_t>(choices.size())) return choices[static_cast<size_t>(*n - 1)];
     for (int c : choices)
-      if (lower(ui::modalResultName(c)) == lower(line)) return c;
+      if (platform::equalsIgnoreCase(ui::modalResultName(c), line)) return c;
     out_ << "  Bitte eine der Nummern oder einen Knopfnamen eingeben.\n";
   }
 }
@@ -112,39 +89,39 @@ void ConsoleBackend::render(const ui::Form& form) const {
 }
 
 std::string ConsoleBackend::commandHelp() {
-  return "  click NAME | set NAME TEXT | select NAME NR | pick NAME TEXT | toggle NAME NR |\n"
-         "  check NAME | uncheck NAME | date NAME JJJJ-MM-TT | show | cancel\n";
+  std::string help = " ";
+  size_t width = 1;
+  for (const auto& usage : formStepUsages()) {
+    if (width + usage.size() + 3 > 80) {
+      help += "\n ";
+      width = 1;
+    }
+    help += " " + usage + " |";
+    width += usage.size() + 3;
+  }
+  return help + " show\n";
 }
 
 bool ConsoleBackend::operate(ui::Form& form, const std::string& line) {
-  std::istringstream s(line);
-  std::string verb, name;
-  s >> verb >> name;
-  std::string rest;
-  std::getline(s, rest);
-  rest = trim(rest);
-  verb = lower(verb);
+  const std::vector<std::string> words = formStepWords(line);
+  if (words.empty()) return false;
+  if (platform::equalsIgnoreCase(words[0], "show")) {
+    render(form);
+    return true;
+  }
+  if (!isFormStep(words[0])) {
+    out_ << "  Unbekannter Befehl. Befehle:\n" << commandHelp();
+    return false;
+  }
   try {
-    int n = 0;
-    if (verb == "click" && !name.empty()) form.click(name);
-    else if (verb == "set" && !name.empty()) form.setText(name, rest);
-    else if (verb == "select" && parseInt(rest, n)) form.select(name, n);
-    else if (verb == "pick" && !name.empty()) form.selectItem(name, rest);
-    else if (verb == "toggle" && parseInt(rest, n)) form.toggleSelection(name, n);
-    else if (verb == "check") form.setChecked(name, true);
-    else if (verb == "uncheck") form.setChecked(name, false);
-    else if (verb == "date") {
-      ui::Date d;
-      char dash1 = 0, dash2 = 0;
-      std::istringstream ds(rest);
-      if (!(ds >> d.year >> dash1 >> d.month >> dash2 >> d.day)) throw std::invalid_argument("Datum JJJJ-MM-TT erwartet");
-      form.setDate(name, d);
-    } else if (verb == "show") render(form);
-    else if (verb == "cancel") form.close(ui::mrCancel);
-    else {
-      out_ << "  Unbekannter Befehl. Befehle:\n" << commandHelp();
+    const FormAction step = parseFormStep(words);
+    const std::string failure = applyFormStep(form, step);
+    if (!failure.empty()) {
+      out_ << "  " << failure << "\n";
       return false;
     }
+    if (step.type == FormAction::Type::Expect || step.type == FormAction::Type::ExpectContains)
+      out_ << "  ok\n";
   } catch (const std::exception& e) {
     out_ << "  " << e.what() << "\n";
     return false;
@@ -165,7 +142,9 @@ int ConsoleBackend::showModal(ui::Form& form) {
       break;
     }
     if (line.empty()) continue;
-    if (operate(form, line) && form.modalResult == ui::mrNone && lower(line.substr(0, 4)) != "show") render(form);
+    const std::string verb = formStepWords(line).front();
+    const bool changes = !platform::equalsIgnoreCase(verb, "show") && !platform::equalsIgnoreCase(verb, "expect");
+    if (operate(form, line) && form.modalResult == ui::mrNone && changes) render(form);
   }
   form.runOnClose();
   form.markShown(false);

@@ -17,9 +17,11 @@ class ConsoleBackend : public ui::Backend {
 
   // Renders a form with its controls, values and state.
   void render(const ui::Form& form) const;
-  // Runs one command line on a form ("click btnOK", "set eName Text", ...);
-  // returns false with a message when the command is not understood.
+  // Runs one typed step on a form ("click btnOK", "set eName Text", "show",
+  // the steps of host/ui/form_steps.h); returns false with a message when the
+  // step is not understood, fails, or is a check that does not hold.
   bool operate(ui::Form& form, const std::string& line);
+  // The steps a person can type, for the prompt of a form.
   static std::string commandHelp();
 
   const std::vector<ui::Form*>& openForms() const { return windows_.forms(); }

@@ -1,20 +1,18 @@
 #include "host/ui/scripted_backend.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <stdexcept>
 
 namespace kx::hostui {
 
 using ui::Form;
 
-
 ScriptedBackend::ScriptedBackend() = default;
 ScriptedBackend::~ScriptedBackend() = default;
 
-int ScriptedBackend::addInspector(Inspector inspector) {
-  inspectors_.push_back(std::move(inspector));
-  return static_cast<int>(inspectors_.size()) - 1;
+std::vector<std::string> ScriptedBackend::takeCheckFailures() {
+  std::vector<std::string> out;
+  out.swap(checkFailures_);
+  return out;
 }
 
 void ScriptedBackend::queueMessageAnswer(int modalResult) { messageAnswers_.push_back(modalResult); }
@@ -43,6 +41,17 @@ std::vector<std::string> ScriptedBackend::messages() const {
     if (e.kind == "Information" || e.kind == "Warning" || e.kind == "Error" ||
         e.kind == "Confirmation" || e.kind == "Plain")
       out.push_back(e.kind + ": " + e.text);
+  return out;
+}
+
+std::vector<std::string> ScriptedBackend::forms() const {
+  static const std::string closed = " geschlossen";
+  std::vector<std::string> out;
+  for (const auto& e : transcript_) {
+    const bool closing = e.text.size() >= closed.size() &&
+                         e.text.compare(e.text.size() - closed.size(), closed.size(), closed) == 0;
+    if (e.kind == "Form" && !closing) out.push_back(e.text);
+  }
   return out;
 }
 
@@ -91,28 +100,9 @@ int ScriptedBackend::messageBox(ui::MsgKind kind, const std::string& text, const
   return buttons.empty() ? ui::mrOk : buttons.front();
 }
 
-void ScriptedBackend::apply(Form& form, const FormAction& a) {
-  switch (a.type) {
-    case FormAction::Type::SetText: form.setText(a.control, a.value); break;
-    case FormAction::Type::Select: form.select(a.control, a.index); break;
-    case FormAction::Type::SelectItem: form.selectItem(a.control, a.value); break;
-    case FormAction::Type::Toggle: form.toggleSelection(a.control, a.index); break;
-    case FormAction::Type::Check: form.setChecked(a.control, true); break;
-    case FormAction::Type::Uncheck: form.setChecked(a.control, false); break;
-    case FormAction::Type::Click: form.click(a.control); break;
-    case FormAction::Type::DoubleClick: form.doubleClick(a.control); break;
-    case FormAction::Type::SetDate: {
-      ui::Date d;
-      if (std::sscanf(a.value.c_str(), "%d-%d-%d", &d.year, &d.month, &d.day) != 3)
-        throw std::invalid_argument("Datum erwartet (JJJJ-MM-TT): " + a.value);
-      form.setDate(a.control, d);
-      break;
-    }
-    case FormAction::Type::Close: form.close(a.index); break;
-    case FormAction::Type::Inspect:
-      if (a.index >= 0 && a.index < static_cast<int>(inspectors_.size())) inspectors_[static_cast<size_t>(a.index)](form);
-      break;
-  }
+void ScriptedBackend::apply(Form& form, const FormAction& action) {
+  std::string failure = applyFormStep(form, action);
+  if (!failure.empty()) checkFailures_.push_back(std::move(failure));
 }
 
 int ScriptedBackend::showModal(Form& form) {

@@ -5,24 +5,15 @@
 // must be back before any message box.
 #include <cstdio>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/ui/backend.h"
+#include "host/ui/form_steps.h"
 #include "host/ui/window_registry.h"
 
 namespace kx::hostui {
-
-// One step a script does on a form, as a user would.
-struct FormAction {
-  enum class Type { SetText, Select, SelectItem, Toggle, Check, Uncheck, Click, DoubleClick, SetDate, Close, Inspect };
-  Type type = Type::Click;
-  std::string control;
-  std::string value;  // text, item text or date (YYYY-MM-DD)
-  int index = -1;     // entry index, the modal result for Close, the inspector for Inspect
-};
 
 // The answer to the next modal form: the class expected ("*" for any) and
 // the steps, run in order until the form closes. A form still open after its
@@ -55,15 +46,17 @@ class ScriptedBackend : public ui::Backend {
   const std::vector<TranscriptEntry>& transcript() const { return transcript_; }
   // Message boxes as "Kind: text", in order.
   std::vector<std::string> messages() const;
+  // Forms shown (modal ones with their result, non-modal ones opened), as
+  // their transcript texts, in order; the closing of a non-modal form is left out.
+  std::vector<std::string> forms() const;
   const std::vector<std::string>& violations() const { return violations_; }
   void clearTranscript();
   // Echo each message box and form as one line to a stream (null: off).
   void setEcho(std::FILE* stream) { echo_ = stream; }
 
-  // A look at a form as it is at one step (a scenario's check); a FormAction
-  // of type Inspect names it by the index returned here.
-  using Inspector = std::function<void(const ui::Form&)>;
-  int addInspector(Inspector inspector);
+  // The checks (expect steps) that did not hold since the last call, in order;
+  // a check on a modal form runs inside the plug-in's call and cannot stop it.
+  std::vector<std::string> takeCheckFailures();
 
   // ---- non-modal forms and timers ----
   const std::vector<ui::Form*>& openForms() const { return windows_.forms(); }
@@ -106,7 +99,7 @@ class ScriptedBackend : public ui::Backend {
   std::vector<TranscriptEntry> transcript_;
   std::vector<std::string> violations_;
   WindowRegistry windows_;
-  std::vector<Inspector> inspectors_;
+  std::vector<std::string> checkFailures_;
   ui::Cursor cursor_ = ui::Cursor::Default;
   std::FILE* echo_ = nullptr;
 };

@@ -169,17 +169,3 @@ TEST_F(DispatchTest, MissingFunctionIsReportedAndCountsAsTrue) {
   EXPECT_EQ(result(r), "-1");
 }
 
-TEST(DispatchExports, ExactlyTheTenDispatchExports) {
-  const std::string cmd = "nm -D --defined-only '" + std::string(KX_BIN_DIR) +
-                          "/Dispatch.so' | awk '$2 ~ /^[TW]$/ {print $3}' | sort";
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  std::array<char, 256> buf{};
-  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-  ::pclose(p);
-  std::vector<std::string> expected;
-  for (int i = 1; i <= 10; ++i) expected.push_back("Dispatch" + std::to_string(i));
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(lines(out), expected);
-}

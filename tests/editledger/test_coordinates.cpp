@@ -12,14 +12,6 @@ class Coordinates : public TransactionHost {
   bool withTransactions() const override { return false; }
   // FieldKit's and ShapeRefresh's bindings would write the same attributes.
   bool withSampleBindings() const override { return false; }
-  std::vector<std::string> extraBindings() const override {
-    auto b = TransactionHost::extraBindings();
-    b.push_back("AfterPaste = EditLedger.dll AfterPasteData");
-    b.push_back("Command UTM = EditLedger.dll SetETRS89");
-    b.push_back("Command GK = EditLedger.dll SetGaussKrueger");
-    b.push_back("Attribute Pflanzenliste.Art = EditLedger.dll DeletePflanzenStatus");
-    return b;
-  }
 };
 
 TEST_F(Coordinates, ReferencePointInWholeUnitsHalvesToEven) {

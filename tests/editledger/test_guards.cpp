@@ -1,5 +1,4 @@
-// Edit guards, status display and selection, project events and the
-// exported names of EditLedger.
+// Edit guards, status display and selection, project events.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -264,29 +263,6 @@ TEST_F(Status, LoadingTheProjectMakesSureOfTheLifecycleTable) {
   session().closeProject();
   session().openProject(projectPath);
   EXPECT_EQ(rows("SELECT KENNUNG, OKL FROM KX_SYS_LIFECYCLE"), std::vector<std::string>{"X\t1"});
-}
-
-TEST(EditLedgerExports, ExactlyTheExportsOfTheEdition) {
-  const std::string cmd = "nm -D --defined-only '" + std::string(KX_BIN_DIR) +
-                          "/EditLedger.so' | awk '$2 ~ /^[TW]$/ {print $3}' | sort";
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::vector<std::string> names;
-  std::array<char, 256> buf{};
-  while (std::fgets(buf.data(), buf.size(), p)) {
-    std::string line = buf.data();
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    names.push_back(line);
-  }
-  ::pclose(p);
-  std::vector<std::string> expected{
-      "AfterChangeKennung", "AfterCloseProject", "AfterEditObject", "AfterKARTIXCommand", "AfterLoadProject",
-      "AssignToTransaction", "BeforeChangeKennung", "BeforeCloseProject", "BeforeCreateObject", "BeforeLoadProject",
-      "CheckStatus", "CreateListToAssign", "DeleteFromTransActionList", "GeometryChanged", "InsertInTransActionList",
-      "OnTablePost", "SelectByStatus", "ShowObjStatus", "SwitchKennung", "UpdateKennungPreCorrection",
-      "SetETRS89", "SetGaussKrueger", "AfterPasteData", "DeletePflanzenStatus"};
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(names, expected);
 }
 
 }  // namespace

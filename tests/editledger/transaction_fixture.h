@@ -1,6 +1,7 @@
 #pragma once
 // A sample project with transaction data, EditLedger bound to the host's
-// events, and short forms to read the transaction tables back. The tables
+// events through its manifest, and short forms to read the transaction
+// tables back. The tables
 // are written and read here with the dBase module directly, independent of
 // the plug-in's own table code.
 #include <gtest/gtest.h>
@@ -55,46 +56,26 @@ inline host::Geometry point(double x, double y) {
 class TransactionHost : public HostFixture {
  protected:
   void SetUp() override {
-    settingsRoot_ = makeTempDir("editledger-settings");
-    setenv("KX_SETTINGS_ROOT", settingsRoot_.c_str(), 1);
     HostFixture::SetUp();
+    if (guardBinding() == GuardBinding::Correction) bindCorrectionGuard();
     if (withTransactions()) writeTransactions();
-  }
-
-  void TearDown() override {
-    HostFixture::TearDown();
-    std::filesystem::remove_all(settingsRoot_);
   }
 
   virtual GuardBinding guardBinding() const { return GuardBinding::SingleExports; }
   virtual bool withTransactions() const { return true; }
 
-  std::vector<std::string> extraBindings() const override {
-    std::vector<std::string> b{
-        "BeforeLoadProject = EditLedger.dll BeforeLoadProject",
-        "AfterLoadProject = EditLedger.dll AfterLoadProject",
-        "BeforeCloseProject = EditLedger.dll BeforeCloseProject",
-        "AfterCloseProject = EditLedger.dll AfterCloseProject",
-        "BeforeCreateObject = EditLedger.dll BeforeCreateObject",
-        "ObjectBuilt = EditLedger.dll InsertInTransActionList",
-        "AfterKARTIXCommand = EditLedger.dll AfterKARTIXCommand",
-        "BeforeDeleteObject = EditLedger.dll DeleteFromTransActionList",
-        "CheckStatus = EditLedger.dll CheckStatus",
-        "GeometryChanged = EditLedger.dll GeometryChanged",
-        "AfterEditObject = EditLedger.dll AfterEditObject",
-        "OnTablePost = EditLedger.dll OnTablePost",
-        "Command Zuweisen = EditLedger.dll AssignToTransaction",
-        "Command KennungTauschen = EditLedger.dll SwitchKennung",
-        "Command ObjektStatus = EditLedger.dll ShowObjStatus",
-        "Command StatusSelektion = EditLedger.dll SelectByStatus",
-    };
-    if (guardBinding() == GuardBinding::SingleExports) {
-      b.push_back("BeforeChangeKennung = EditLedger.dll BeforeChangeKennung");
-      b.push_back("AfterChangeKennung = EditLedger.dll AfterChangeKennung");
-    } else {
-      b.push_back("KennungCorrection = EditLedger.dll UpdateKennungPreCorrection");
-    }
-    return b;
+  std::vector<std::string> plugins() const override { return {"EditLedger.dll"}; }
+
+  // The manifest guards identifiers with the two single exports; the other
+  // variant is the one export called before and after every change.
+  void bindCorrectionGuard() {
+    host::EventBindings& bindings = session().bindings();
+    std::vector<host::Binding> kept;
+    for (const host::Binding& b : bindings.all())
+      if (b.event != "BeforeChangeKennung" && b.event != "AfterChangeKennung") kept.push_back(b);
+    bindings.clear();
+    for (host::Binding& b : kept) bindings.add(std::move(b));
+    bindings.addLine("KennungCorrection = EditLedger.dll UpdateKennungPreCorrection utf16");
   }
 
   std::string projectDir() const { return dir() + "/Projekt/"; }
@@ -190,8 +171,6 @@ class TransactionHost : public HostFixture {
 
   std::vector<std::string> messages() { return ui().messages(); }
 
- private:
-  std::string settingsRoot_;
 };
 
 }  // namespace kx::testing

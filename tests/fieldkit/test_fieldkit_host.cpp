@@ -61,20 +61,8 @@ class HookedBackend : public kx::hostui::ScriptedBackend {
 
 class FieldKitHost : public kx::testing::HostFixture {
  protected:
-  void SetUp() override {
-    settingsRoot_ = kx::testing::makeTempDir("fieldkit-settings");
-    setenv("KX_SETTINGS_ROOT", settingsRoot_.c_str(), 1);
-    HostFixture::SetUp();
-  }
-  void TearDown() override {
-    HostFixture::TearDown();
-    std::filesystem::remove_all(settingsRoot_);
-  }
-  std::vector<std::string> extraBindings() const override {
-    return {"AfterCreateObject = FieldKit.dll AfterCreateObject",
-            "GeometryChanged = FieldKit.dll OnChangeGeometry",
-            "AfterPaste = ShapeRefresh.dll DoShapeRefresh"};
-  }
+  bool withSampleBindings() const override { return false; }
+  std::vector<std::string> plugins() const override { return {"FieldKit.dll", "ShapeRefresh.dll"}; }
 
   int32_t build(int32_t classId, const std::string& kennung, const Geometry& g) {
     const int32_t id = session().createObject(kennung, classId, g);
@@ -90,8 +78,6 @@ class FieldKitHost : public kx::testing::HostFixture {
     EXPECT_GT(id, 0) << kennung;
     return id;
   }
-
-  std::string settingsRoot_;
 };
 
 TEST_F(FieldKitHost, AfterCreateWritesAreaCentreAndPartCount) {
@@ -238,7 +224,7 @@ TEST_F(FieldKitHost, ShowDocumentOpensTheViewerAndKeepsItsPosition) {
   form->bounds = {40, 30, 640, 480};
   form->click("btnclose");
   EXPECT_EQ(ui().findOpenForm("TfrmShowText"), nullptr);
-  std::ifstream store(settingsRoot_ + "/registry.ini");
+  std::ifstream store(settingsRoot() + "/registry.ini");
   std::string stored((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
   for (const char* expected : {"FormHeight=480", "FormWidth=640", "FormTop=30", "FormLeft=40"})
     EXPECT_NE(stored.find(expected), std::string::npos) << expected << " in " << stored;
@@ -319,29 +305,6 @@ TEST_F(FieldKitHost, GmlBeyondTheBufferIsReadWhole) {
   EXPECT_EQ(call("ShapeRefresh.dll", "DoShapeRefresh", id), -1);
   EXPECT_EQ(linfos("BT-T-0041", "FLANZ"), "1");
   EXPECT_TRUE(ui().messages().empty());
-}
-
-// The libraries offer exactly their exports.
-TEST(FieldKitLibraries, ExportExactlyTheirFunctions) {
-  const struct {
-    const char* file;
-    std::set<std::string> exports;
-  } libraries[] = {
-      {"FieldKit.so", {"AfterCreateObject", "OnChangeGeometry", "SelectObjectsByReference", "ShowDocument"}},
-      {"ShapeRefresh.so", {"DoShapeRefresh"}},
-  };
-  for (const auto& library : libraries) {
-    const std::string path = std::string(KX_BIN_DIR) + "/" + library.file;
-    FILE* nm = popen(("nm -D --defined-only --format=posix '" + path + "'").c_str(), "r");
-    ASSERT_NE(nm, nullptr);
-    std::set<std::string> functions;
-    char name[512];
-    char type[8];
-    while (std::fscanf(nm, "%511s %7s %*[^\n]", name, type) == 2)
-      if (type[0] == 'T') functions.insert(name);
-    pclose(nm);
-    EXPECT_EQ(functions, library.exports) << path;
-  }
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs a fuzz target on its seed corpus: corpus/NAME for fuzz_NAME.
+# Runs a fuzz target on its seed corpus (corpus/NAME for the binary fuzz_NAME).
 #   run_fuzz.sh FUZZ_BINARY SECONDS [WORK_DIR]
 # New inputs found go to WORK_DIR (default: a fresh temporary directory), never
 # into the committed seed corpus. Crashes are written to WORK_DIR/crash-*.
 set -euo pipefail
 binary=$(realpath "$1")
 seconds=$2
-seeds="$(cd "$(dirname "$0")" && pwd)/corpus/$(basename "$binary" | sed 's/^fuzz_//')"
+name=$(basename "$binary")
+seeds="$(cd "$(dirname "$0")" && pwd)/corpus/${name#fuzz_}"
 work=$(realpath -m "${3:-$(mktemp -d)}")
 mkdir -p "$work/corpus"
 cd "$work"

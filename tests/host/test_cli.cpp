@@ -18,6 +18,11 @@ TEST_F(KxhostCall, PrintsMessagesAndTheResult) {
   EXPECT_EQ(r.out, "Information: Aktiv: keins\n7\n");
   r = run(kxhost + " call HostTestPlugin.dll ReturnSum 1 -5");
   EXPECT_EQ(r.out, "-4\n");
+  r = run(kxhost + " call HostTestPlugin.dll ReturnSum 0x10 010");  // hexadecimal, and decimal despite the 0
+  EXPECT_EQ(r.out, "26\n");
+  r = run(kxhost + " call HostTestPlugin.dll ReturnSum 1.5");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("'1.5' ist keine ganze Zahl"), std::string::npos) << r.out;
   r = run(kxhost + " call HostTestPlugin.dll GibtEsNicht");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.out.find("GibtEsNicht"), std::string::npos);

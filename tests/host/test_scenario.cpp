@@ -45,6 +45,12 @@ void write(const std::string& path, const std::string& text) {
 
 const std::string kxhost = std::string(KX_BIN_DIR) + "/kxhost";
 
+// kxhost shell on the project dir/p, with the lines a person types.
+Outcome shell(const std::string& dir, const std::string& typed) {
+  write(dir + "/input", typed);
+  return run(kxhost + " shell " + dir + "/p < " + dir + "/input");
+}
+
 }  // namespace
 
 TEST(ScenarioSyntax, WordsQuotesAndComments) {
@@ -144,7 +150,7 @@ TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
   applicat.writeString("Dispatch1_1", "Function", "AskName");
   applicat.writeString("Dispatch1_1", "Library", "HostDemo.dll");
   fs::copy_file(std::string(KX_BIN_DIR) + "/HostDemo.so", dir + "/p/Verfahren/HostDemo.so");
-  write(dir + "/input",
+  const Outcome r = shell(dir,
         "select NSG-MS-002\n"
         "activate NSG-MS-002\n"
         "call Dispatch.dll Dispatch1\n"
@@ -154,7 +160,6 @@ TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
         "show sql \"SELECT Name FROM LINFOS WHERE KENNUNG = 'NSG-MS-002'\"\n"
         "expect value NSG-MS-002 LINFOS Name falsch\n"
         "quit\n");
-  const Outcome r = run(kxhost + " shell " + dir + "/p < " + dir + "/input");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("=== Name von NSG-MS-002 (TFormDemoName) ==="), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("EditName [edit] = \"Hohe Ward\""), std::string::npos) << r.out;
@@ -164,6 +169,60 @@ TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
   // A failed expectation is told, and the shell goes on.
   EXPECT_NE(r.out.find("Fehler: LINFOS.Name = \"falsch\" erwartet -- gesehen \"Hohe Ward Ost\""), std::string::npos)
       << r.out;
+  fs::remove_all(dir);
+}
+
+// A file that is no scenario never passes: kxhost run fails and names it on
+// standard error, standard output only tells the outcome.
+TEST(ScenarioRun, WhatIsNoReadableFileFails) {
+  const std::string dir = kx::testing::makeTempDir("kxscnfile");
+  write(dir + "/leer.scn", "");
+  const std::pair<std::string, const char*> cases[] = {{dir, " ist keine Datei"}, {dir + "/fehlt.scn", " gibt es nicht"}};
+  for (const auto& [path, says] : cases) {
+    const Outcome errors = run("(" + kxhost + " run " + path + " 2>&1 >/dev/null)");
+    EXPECT_NE(errors.status, 0) << path;
+    EXPECT_NE(errors.out.find(path + ": Szenario " + path + says), std::string::npos) << errors.out;
+    const Outcome output = run("(" + kxhost + " run " + path + " 2>/dev/null)");
+    EXPECT_EQ(output.out, "FEHLER  " + path + "\n");
+  }
+  EXPECT_EQ(run(kxhost + " run " + dir + "/leer.scn").status, 0);
+  // A failed expectation goes to standard error as well.
+  write(dir + "/falsch.scn", "expect result 1\n");
+  const Outcome errors = run("(" + kxhost + " run " + dir + "/falsch.scn 2>&1 >/dev/null)");
+  EXPECT_NE(errors.out.find("falsch.scn:1: Ergebnis 1 erwartet -- gesehen noch kein Ergebnis"), std::string::npos)
+      << errors.out;
+  fs::remove_all(dir);
+}
+
+// In the shell: help lists the commands of every family; checks on the
+// database only read, sql exec writes; an object whose geometry cannot be
+// read is named while the others are listed.
+TEST(ScenarioShell, ChecksOnlyReadAndABrokenObjectIsNamed) {
+  const std::string dir = kx::testing::makeTempDir("kxshell");
+  ASSERT_EQ(run(kxhost + " new-project " + dir + "/p --sample").status, 0);
+  const Outcome r = shell(dir,
+        "help\n"
+        "expect sql \"DELETE FROM OBJ_MASTER\"\n"
+        "show sql \"UPDATE OBJ_MASTER SET kennung = 'X'\"\n"
+        "expect sql \"SELECT count(*) FROM OBJ_MASTER WHERE kennung LIKE 'ND-%'\" 2\n"
+        "sql exec \"UPDATE OBJ_MASTER SET GML = 'kaputt' WHERE kennung = 'ND-001'\"\n"
+        "show objects\n"
+        "show object ND-001\n"
+        "quit\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* usage : {"project new", "dbf create", "object create", "value set", "call BIBLIOTHEK",
+                            "answer message", "expect sql", "show objects", "sql exec", "dblclick NAME"})
+    EXPECT_NE(r.out.find(usage), std::string::npos) << usage;
+  EXPECT_NE(r.out.find("Fehler: expect sql: Die Anweisung würde die Datenbank ändern"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Fehler: show sql: Die Anweisung würde die Datenbank ändern"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Zeilen \"2\" erwartet"), std::string::npos) << r.out;  // nothing was deleted
+  EXPECT_NE(r.out.find("= Ergebnis 1"), std::string::npos) << r.out;
+  size_t broken = 0;
+  for (size_t at = r.out.find("ND-001 (KARTIXID "); at != std::string::npos; at = r.out.find("ND-001 (KARTIXID ", at + 1))
+    ++broken;
+  EXPECT_EQ(broken, 2u) << r.out;  // in show objects and in show object
+  EXPECT_NE(r.out.find("nicht lesbar"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  ND-002: "), std::string::npos) << r.out;
   fs::remove_all(dir);
 }
 

@@ -103,6 +103,28 @@ TEST_F(SqlDatabase, FailedStatementsCarryTheDatabasesErrorText) {
   EXPECT_THROW(Database(dir.file("gibt/es/nicht.db"), OpenMode::ReadWrite), Error);
 }
 
+TEST_F(SqlDatabase, QueriesReadRowsAndNeverWrite) {
+  db.execute("INSERT INTO Objektphotos VALUES (1, 100, 7, 'WAHR'), (2, 100, NULL, 'FALSCH')");
+  EXPECT_EQ(db.queryRows("SELECT PKEY, PhotoID, Hauptphoto FROM Objektphotos ORDER BY PKEY", "|"),
+            (std::vector<std::string>{"1|7|WAHR", "2||FALSCH"}));
+  EXPECT_EQ(db.queryRows("SELECT '' ", "\t"), std::vector<std::string>{""});
+  EXPECT_TRUE(db.queryRows("SELECT PKEY FROM Objektphotos WHERE 0", "|").empty());
+  // Statements that would change something, or are no query, are refused before they run.
+  const char* refused[] = {"DELETE FROM Objektphotos",
+                           "UPDATE Objektphotos SET PhotoID = 0",
+                           "INSERT INTO Objektphotos (PKEY) VALUES (3) RETURNING PKEY",
+                           "CREATE TABLE Neu (A)",
+                           "DROP TABLE Objektphotos",
+                           "BEGIN",
+                           "ATTACH DATABASE ':memory:' AS zweite"};
+  for (const char* statement : refused) {
+    EXPECT_NE(errorOf([&] { db.queryRows(statement, "|"); }).find("Anweisung"), std::string::npos) << statement;
+  }
+  EXPECT_EQ(db.queryRows("SELECT COUNT(*) FROM Objektphotos", "|"), std::vector<std::string>{"2"});
+  EXPECT_EQ(db.tables(), std::vector<std::string>{"Objektphotos"});
+  EXPECT_NE(errorOf([&] { db.queryRows("SELECT * FROM Fehlt", "|"); }).find("no such table: Fehlt"), std::string::npos);
+}
+
 TEST_F(SqlDatabase, ProjectTablesAreCreatedWithTheirColumnsAndKeys) {
   db.exec(schema::kCreateFotos);
   db.exec(schema::kCreateFotosPrimaryKey);

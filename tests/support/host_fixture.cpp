@@ -27,10 +27,13 @@ CommandOutcome runCommand(const std::string& command) {
 
 void HostFixture::SetUp() {
   dir_ = makeTempDir("kxtest");
+  if (const char* outer = std::getenv("KX_SETTINGS_ROOT")) outerSettingsRoot_ = outer;
+  ::setenv("KX_SETTINGS_ROOT", settingsRoot().c_str(), 1);
   const std::string projectDir = dir_ + "/Projekt";
   host::buildProject(projectDir, withSampleObjects());
   if (!withSampleBindings()) fs::remove_all(projectDir + "/Verfahren/KXEvents.d");
   std::ofstream bindings(projectDir + "/Verfahren/" + host::kEventBindingFile, std::ios::app);
+  for (const auto& library : plugins()) bindings << "plugin " << library << "\n";
   for (const auto& line : extraBindings()) bindings << line << "\n";
   bindings.close();
   session().setUiBackend(&ui_);
@@ -45,6 +48,10 @@ void HostFixture::TearDown() {
   expectNoUiViolations(ui_);
   if (session().hasProject()) session().closeProject();
   session().setUiBackend(nullptr);
+  if (outerSettingsRoot_)
+    ::setenv("KX_SETTINGS_ROOT", outerSettingsRoot_->c_str(), 1);
+  else
+    ::unsetenv("KX_SETTINGS_ROOT");
   std::error_code ec;
   fs::remove_all(dir_, ec);
 }
@@ -66,16 +73,7 @@ std::string HostFixture::value(const std::string& kennung, const std::string& ta
 }
 
 std::vector<std::string> HostFixture::rows(const std::string& statement) {
-  std::vector<std::string> out;
-  const std::string text = project().query(statement);
-  size_t start = 0;
-  while (!text.empty() && start <= text.size()) {
-    size_t end = text.find("\r\n", start);
-    out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return out;
+  return project().db().queryRows(statement, "\t");
 }
 
 }  // namespace kx::testing

@@ -3,24 +3,12 @@
 #include <sstream>
 
 #include "host/ui/console_backend.h"
+#include "tests/ui/pick_form.h"
 
 using namespace kx::ui;
 using kx::hostui::ConsoleBackend;
 
-namespace {
-
-class PickForm : public Form {
- public:
-  PickForm() : Form("TPick", "Kennung wählen") {
-    auto& l = add(ControlKind::ListBox, "lbKennungen");
-    l.addItem("DE-1");
-    l.addItem("DE-2");
-    add(ControlKind::Edit, "eName");
-    add(ControlKind::Button, "btnOK", "Kennung übernehmen").modalResult = mrOk;
-  }
-};
-
-}  // namespace
+using kx::ui::test::PickForm;
 
 TEST(ConsoleBackend, PersonAnswersAMessageByNumberOrName) {
   std::istringstream in("2\nja\n");

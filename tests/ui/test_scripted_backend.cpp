@@ -72,6 +72,22 @@ TEST_F(ScriptedBackendTest, ScriptedFormRunsItsSteps) {
   EXPECT_EQ(f.control("lbChoice").selectedData(), 2);
 }
 
+// A check on a modal form runs inside the plug-in's call; its failure waits
+// for the script to collect it, once.
+TEST_F(ScriptedBackendTest, ChecksOnAFormAreCollectedAfterTheCall) {
+  ChoiceForm f;
+  ui.queueForm(FormScript{"TChoice",
+                          {{FormAction::Type::Select, "lbChoice", "", 0},
+                           {FormAction::Type::Expect, "lbChoice", "2 - Zweite", -1},
+                           {FormAction::Type::ExpectContains, "btnOK", "OK", -1},
+                           {FormAction::Type::Click, "btnOK", "", -1}}});
+  EXPECT_EQ(f.showModal(), mrOk);
+  EXPECT_EQ(ui.takeCheckFailures(),
+            std::vector<std::string>{"Formular TChoice, lbChoice: \"2 - Zweite\" erwartet -- gesehen \"1 - Erste\""});
+  EXPECT_TRUE(ui.takeCheckFailures().empty());
+  EXPECT_EQ(ui.forms(), std::vector<std::string>{"TChoice \"Auswahl\" -> OK"});
+}
+
 TEST_F(ScriptedBackendTest, UnscriptedFormIsCancelledAndNamed) {
   ChoiceForm f;
   EXPECT_EQ(f.showModal(), mrCancel);

@@ -215,6 +215,28 @@ Statement Database::prepare(const std::string& sql) {
   return Statement(this, stmt);
 }
 
+Statement Database::prepareQuery(const std::string& sql) {
+  Statement st = prepare(sql);
+  if (!sqlite3_stmt_readonly(st.stmt_))
+    throw Error("Die Anweisung würde die Datenbank ändern; hier sind nur lesende Abfragen erlaubt: " + sql);
+  if (st.columnCount() == 0) throw Error("Die Anweisung ist keine Abfrage (sie liefert keine Spalten): " + sql);
+  return st;
+}
+
+std::vector<std::string> Database::queryRows(const std::string& sql, std::string_view separator) {
+  Statement st = prepareQuery(sql);
+  std::vector<std::string> rows;
+  while (st.step()) {
+    std::string row;
+    for (int i = 0; i < st.columnCount(); ++i) {
+      if (i) row += separator;
+      row += st.text(i);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 void Database::exec(const std::string& sql) {
   if (!db_) throw Error("Die Datenbank ist nicht geöffnet");
   char* err = nullptr;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -94,6 +95,13 @@ class Database {
   const std::string& path() const { return path_; }
 
   Statement prepare(const std::string& sql);
+  // Prepares a query that only reads: a statement that would change a
+  // database, or gives no columns (BEGIN, ATTACH ...), is refused with Error
+  // before anything runs.
+  Statement prepareQuery(const std::string& sql);
+  // The rows of a read-only query (prepareQuery), each as its values' texts
+  // (toText; null as empty) joined by the separator.
+  std::vector<std::string> queryRows(const std::string& sql, std::string_view separator);
   // Statements without parameters, separated by semicolons.
   void exec(const std::string& sql);
   // One statement with positional parameters; returns the number of rows changed.

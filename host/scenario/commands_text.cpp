@@ -1,0 +1,89 @@
+// Words for people and the scenario's own variables: say, echo, show, help
+// and let.
+#include <cstdio>
+
+#include "host/api/session.h"
+#include "host/scenario/command_table.h"
+#include "host/scenario/command_words.h"
+#include "host/scenario/runner.h"
+
+namespace kx::scenario {
+namespace {
+using host::Session;
+
+void sayCommand(Runner& r, const Words& w, const Command&) {
+  std::string text;
+  for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+  r.say(text);
+}
+
+void letCommand(Runner& r, const Words& w, const Command&) {
+  need(w, 3, 3, "let NAME WERT");
+  r.setVariable(w[1], w[2]);
+}
+
+// One line about an object: class, parts, area, centre.
+std::string objectLine(int32_t id) {
+  auto& p = Session::get().project();
+  const std::optional<host::ObjectInfo> o = p.object(id);
+  if (!o) return {};
+  const host::ObjectClassDef* cls = p.appdef().objectClass(o->classId);
+  char part[512];
+  std::snprintf(part, sizeof part, "  %s: %s (%d), %d Teil(e)", o->kennung.c_str(), cls ? cls->longName.c_str() : "?",
+                o->classId, o->geometry.partCount());
+  std::string line = part;
+  if (o->geometry.kind == host::Geometry::Kind::Area) {
+    std::snprintf(part, sizeof part, ", Fläche %.1f m²", o->geometry.area());
+    line += part;
+  }
+  const host::Coord c = o->geometry.centre();
+  std::snprintf(part, sizeof part, ", Mitte %.1f / %.1f", c.x, c.y);
+  return line + part + (id == p.activeObject() ? " [aktiv]" : "") + "\n";
+}
+
+// An object that cannot be read (its stored geometry is broken, say) is
+// named with the reason, and the others still show.
+void describeObject(std::ostream& out, int32_t id) {
+  try {
+    out << objectLine(id);
+  } catch (const std::exception& e) {
+    const auto kennung =
+        Session::get().project().db().scalar("SELECT kennung FROM OBJ_MASTER WHERE KARTIXID = ?", {int64_t{id}});
+    out << "  " << (kennung ? sql::toText(*kennung) : "?") << " (KARTIXID " << id << "): nicht lesbar (" << e.what()
+        << ")\n";
+  }
+}
+
+void showCommand(Runner& r, const Words& w, const Command&) {
+  const char* usage = "show objects | show object KENNUNG | show sql \"SELECT ...\"";
+  need(w, 2, 3, usage);
+  auto& p = Session::get().project();
+  if (w[1] == "objects" && w.size() == 2) {
+    for (int32_t id : p.objectIds()) describeObject(r.out(), id);
+  } else if (w[1] == "object" && w.size() == 3) {
+    describeObject(r.out(), r.idOf(w[2]));
+  } else if (w[1] == "sql" && w.size() == 3) {
+    try {
+      for (const auto& row : p.db().queryRows(w[2], "|")) r.out() << "  " << row << "\n";
+    } catch (const sql::Error& e) {
+      throw Failure(std::string("show sql: ") + e.what());
+    }
+  } else {
+    throw Failure(usage);
+  }
+  r.out() << std::flush;
+}
+
+void helpCommand(Runner& r, const Words&, const Command&) { r.out() << Runner::help(); }
+
+}  // namespace
+
+void addTextCommands(CommandTable& t) {
+  t.add("say", "say TEXT", sayCommand);
+  t.add("echo", "echo TEXT", sayCommand);
+  t.add("show", "show objects | show object KENNUNG | show sql \"SELECT ...\"", showCommand);
+  t.add("let", "let NAME WERT", letCommand);
+  t.add("help", "help | quit (Shell)", helpCommand);
+}
+
+}  // namespace kx::scenario
