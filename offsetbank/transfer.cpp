@@ -85,15 +85,24 @@ void Transfer::writeValue(int32_t key, const std::string& table, const std::stri
 void Transfer::setAdditionalFields(const std::string& table, int32_t key, int32_t sourceObject) {
   if (sourceObject <= 0) return;
   if (sameName(table, "OEK_TF")) {
-    const std::string area = commaToPoint(MyGetValueByKARTIXID(sourceObject, "LINFOS", "FLAECHE").value_or(""));
-    writeValue(key, table, "GesFlBer", FieldType::Decimal, area, sourceObject);
-    const std::string official = commaToPoint(firstValueOfObject("LINFOS2", "OffFlaech", sourceObject));
-    writeValue(key, table, "GesFlOff", FieldType::Decimal, official, sourceObject);
+    const ObjectFields& fields = objectFields(sourceObject);
+    writeValue(key, table, "GesFlBer", FieldType::Decimal, fields.area, sourceObject);
+    writeValue(key, table, "GesFlOff", FieldType::Decimal, fields.official, sourceObject);
     MySetValueByPKEY(key, table, "TFKartixID", std::to_string(sourceObject));
   } else if (namesPartialArea(table)) {
-    const std::string kennung = MyGetValueByKARTIXID(sourceObject, "LINFOS", "KENNUNG").value_or("");
+    const std::string& kennung = objectFields(sourceObject).kennung;
     if (!kennung.empty()) MySetValueByPKEY(key, table, "TFKen", kennung);
   }
+}
+
+const Transfer::ObjectFields& Transfer::objectFields(int32_t object) {
+  auto it = objectFields_.find(object);
+  if (it != objectFields_.end()) return it->second;
+  ObjectFields fields;
+  fields.kennung = MyGetValueByKARTIXID(object, "LINFOS", "KENNUNG").value_or("");
+  fields.area = commaToPoint(MyGetValueByKARTIXID(object, "LINFOS", "FLAECHE").value_or(""));
+  fields.official = commaToPoint(firstValueOfObject("LINFOS2", "OffFlaech", object));
+  return objectFields_.emplace(object, std::move(fields)).first->second;
 }
 
 const std::string& Transfer::kennungOf(int32_t object) {

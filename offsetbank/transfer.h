@@ -53,10 +53,19 @@ class Transfer {
                   const std::string& value, int32_t sourceObject);
   void setAdditionalFields(const std::string& table, int32_t key, int32_t sourceObject);
   const std::string& kennungOf(int32_t object);
+  // What the copies of one source object get besides their fields, read
+  // once per object and run.
+  struct ObjectFields {
+    std::string kennung;   // KENNUNG of LINFOS
+    std::string area;      // FLAECHE of LINFOS, comma to point
+    std::string official;  // first OffFlaech of LINFOS2, comma to point
+  };
+  const ObjectFields& objectFields(int32_t object);
 
   int32_t partialArea_;
   std::vector<Rejected> rejected_;
   std::map<int32_t, std::string> kennungen_;
+  std::map<int32_t, ObjectFields> objectFields_;
 };
 
 }  // namespace kx::offsetbank

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sqlite3.h>
+
 namespace kx::host {
 
 std::string joinPath(const std::string& dir, const std::string& name) {
@@ -224,10 +226,7 @@ const AttributeDef& Project::attribute(const TableDef& t, const std::string& nam
   return *a;
 }
 
-int64_t Project::changeCount() {
-  auto v = db_.scalar("SELECT total_changes()");
-  return v ? sql::toInteger(*v).value_or(-1) : -1;
-}
+int64_t Project::changeCount() { return db_.handle() ? sqlite3_total_changes64(db_.handle()) : -1; }
 
 template <class Adjust>
 void Project::keepKeyLists(int64_t before, Adjust&& adjust) {
