@@ -98,60 +98,69 @@ int64_t insert(kx::sql::Database& db, const std::string& sql, std::initializer_l
 // Seconds of the last run per side and record count.
 std::map<std::pair<std::string, int>, double> g_seconds;
 
-void BM_Aggregation(benchmark::State& state) {
+// One side of the comparison: prepare(project, chains) builds the data and
+// returns the whole area, made active; work(whole area, chains) is timed.
+template <class Prepare, class Work>
+void runSide(benchmark::State& state, const char* side, Prepare&& prepare, Work&& work) {
   const int records = static_cast<int>(state.range(0));
   const int chains = records / kRecordsPerChain;
   for (auto _ : state) {
     state.PauseTiming();
     BenchProject bench(chains);
-    auto& s = Session::get();
-    const int32_t w = s.createObject("GF-B", kWholeArea, rectangle(0, 0, 1000, 1000));
-    const int32_t parts[2] = {s.createObject("TF-B1", kPartialArea, rectangle(100, 100, 200, 200)),
-                              s.createObject("TF-B2", kPartialArea, rectangle(500, 500, 200, 200))};
-    {
-      auto& db = bench.db();
-      kx::sql::Database::Transaction tx(db);
-      for (int c = 0; c < chains; ++c) {
-        const int64_t part = parts[c % 2];
-        const auto linfos = db.scalar("SELECT PKEY FROM LINFOS WHERE KARTIXID = ?", {part});
-        const int64_t l = kx::sql::toInteger(*linfos).value_or(0);
-        const int64_t k = insert(db, "INSERT INTO Kreise (FKEY, KARTIXID, KREIS) VALUES (?, ?, ?)",
-                                 {l, part, kFirstKreis + c / 2});
-        const int64_t g = insert(db, "INSERT INTO Gemeinde (FKEY, KARTIXID, Gemeinde) VALUES (?, ?, ?)",
-                                 {k, part, kFirstGemeinde + c / 2});
-        const int64_t m = insert(db, "INSERT INTO Gemarkung (FKEY, KARTIXID, Gemarkung) VALUES (?, ?, ?)",
-                                 {g, part, int64_t{c % 2 ? 9002 : 9001}});
-        insert(db,
-               "INSERT INTO Flurstueck (FKEY, KARTIXID, Flur, Flurstueck, vollst, schnitt, nachweis) "
-               "VALUES (?, ?, ?, ?, 'Wahr', '12,5', 'Falsch')",
-               {m, part, std::to_string(c % 40), std::to_string(c) + "/1"});
-        insert(db, "INSERT INTO SchGeb (FKEY, KARTIXID, Name, Flaeche) VALUES (?, ?, ?, '8,5')",
-               {l, part, "LSG " + std::to_string(c)});
-      }
-      tx.commit();
-    }
+    const int32_t w = prepare(bench, chains);
     kxSetActiveObject(w);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    s.events().call("OffsetBank.dll", "aggregateData", 0, 0, 0);
-    g_seconds[{"Aggregation", records}] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto kreise = bench.db().scalar("SELECT count(*) FROM Kreise WHERE KARTIXID = ?", {int64_t{w}});
-    if (kx::sql::toInteger(*kreise).value_or(0) != chains / 2 + chains % 2)
-      state.SkipWithError("the duplicates were not merged");
+    work(w, chains);
+    g_seconds[{side, records}] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["records"] = records;
 }
 
+int32_t wholeArea() { return Session::get().createObject("GF-B", kWholeArea, rectangle(0, 0, 1000, 1000)); }
+
+// The chains of both partial areas, written straight into the database.
+int32_t partialAreasWithChains(BenchProject& bench, int chains) {
+  auto& s = Session::get();
+  const int32_t w = wholeArea();
+  const int32_t parts[2] = {s.createObject("TF-B1", kPartialArea, rectangle(100, 100, 200, 200)),
+                            s.createObject("TF-B2", kPartialArea, rectangle(500, 500, 200, 200))};
+  auto& db = bench.db();
+  kx::sql::Database::Transaction tx(db);
+  for (int c = 0; c < chains; ++c) {
+    const int64_t part = parts[c % 2];
+    const auto linfos = db.scalar("SELECT PKEY FROM LINFOS WHERE KARTIXID = ?", {part});
+    const int64_t l = kx::sql::toInteger(*linfos).value_or(0);
+    const int64_t k =
+        insert(db, "INSERT INTO Kreise (FKEY, KARTIXID, KREIS) VALUES (?, ?, ?)", {l, part, kFirstKreis + c / 2});
+    const int64_t g = insert(db, "INSERT INTO Gemeinde (FKEY, KARTIXID, Gemeinde) VALUES (?, ?, ?)",
+                             {k, part, kFirstGemeinde + c / 2});
+    const int64_t m = insert(db, "INSERT INTO Gemarkung (FKEY, KARTIXID, Gemarkung) VALUES (?, ?, ?)",
+                             {g, part, int64_t{c % 2 ? 9002 : 9001}});
+    insert(db,
+           "INSERT INTO Flurstueck (FKEY, KARTIXID, Flur, Flurstueck, vollst, schnitt, nachweis) "
+           "VALUES (?, ?, ?, ?, 'Wahr', '12,5', 'Falsch')",
+           {m, part, std::to_string(c % 40), std::to_string(c) + "/1"});
+    insert(db, "INSERT INTO SchGeb (FKEY, KARTIXID, Name, Flaeche) VALUES (?, ?, ?, '8,5')",
+           {l, part, "LSG " + std::to_string(c)});
+  }
+  tx.commit();
+  return w;
+}
+
+void BM_Aggregation(benchmark::State& state) {
+  runSide(state, "Aggregation", partialAreasWithChains, [&](int32_t w, int chains) {
+    Session::get().events().call("OffsetBank.dll", "aggregateData", 0, 0, 0);
+    const auto kreise = Session::get().project().db().scalar("SELECT count(*) FROM Kreise WHERE KARTIXID = ?",
+                                                             {int64_t{w}});
+    if (kx::sql::toInteger(*kreise).value_or(0) != chains / 2 + chains % 2)
+      state.SkipWithError("the duplicates were not merged");
+  });
+}
+
+// The same records appended to the whole area and written field by field.
 void BM_Floor(benchmark::State& state) {
-  const int records = static_cast<int>(state.range(0));
-  const int chains = records / kRecordsPerChain;
-  for (auto _ : state) {
-    state.PauseTiming();
-    BenchProject bench(chains);
-    const int32_t w = Session::get().createObject("GF-B", kWholeArea, rectangle(0, 0, 1000, 1000));
-    kxSetActiveObject(w);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+  runSide(state, "Floor", [](BenchProject&, int) { return wholeArea(); }, [](int32_t, int chains) {
     // Each appended record becomes current: the next level hangs off it.
     auto append = [](const char* table) { return kxAppendRecord(table); };
     for (int c = 0; c < chains; ++c) {
@@ -170,9 +179,7 @@ void BM_Floor(benchmark::State& state) {
       kxSetValueByPKEY(o, "OEKSchutz", "Name", ("LSG " + std::to_string(c)).c_str());
       kxSetValueByPKEY(o, "OEKSchutz", "Flaeche", "8.5");
     }
-    g_seconds[{"Floor", records}] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  state.counters["records"] = records;
+  });
 }
 
 BENCHMARK(BM_Aggregation)->Arg(baseRecords())->Arg(10 * baseRecords())->Unit(benchmark::kMillisecond)->Iterations(1);
