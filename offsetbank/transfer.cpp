@@ -32,7 +32,8 @@ void refresh(const std::string& table) { kxTableRefresh(cp::ansi(table).c_str())
 std::vector<SourceRecord> readSourceRecords(const std::string& table, int32_t parentKey) {
   const TableDef& def = tableDef(table);
   std::vector<SourceRecord> records;
-  for (int32_t key : keysByParent(TF2GF(def.name.empty() ? table : def.name), parentKey)) {
+  if (def.name.empty()) return records;  // a table outside the list: nothing is copied
+  for (int32_t key : keysByParent(TF2GF(def.name), parentKey)) {
     SourceRecord record{key, {}};
     for (const auto& child : def.children) record.children.push_back(readSourceRecords(child, key));
     records.push_back(std::move(record));
