@@ -39,13 +39,6 @@ RegionalSettings readFromStore() {
   return s;
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
 // 0 = Sunday.
 int weekday(const Date& d) {
   int y = d.year;
@@ -114,11 +107,6 @@ void reloadRegionalSettings() {
 
 char decimalSeparator() { return regionalSettings().decimalSeparator; }
 
-bool isValidDate(const Date& d) {
-  return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-         d.day <= daysInMonth(d.year, d.month);
-}
-
 DateTime now() {
   const std::time_t t = std::time(nullptr);
   std::tm tm {};
@@ -126,11 +114,9 @@ DateTime now() {
   return DateTime{{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-Date today() { return now().date; }
-
 std::string formatDateTime(const DateTime& v, std::string_view format) {
   std::string out;
-  const bool validDate = isValidDate(v.date);
+  const bool validDate = v.date.valid();
   for (const Element& e : parsePicture(format)) {
     switch (e.letter) {
       case 0: out += e.literal; break;
@@ -224,7 +210,7 @@ std::optional<Date> parseDate(std::string_view text, std::string_view format) {
     d.year += (window / 100) * 100;
     if (d.year < window) d.year += 100;
   }
-  if (!isValidDate(d)) return std::nullopt;
+  if (!d.valid()) return std::nullopt;
   return d;
 }
 

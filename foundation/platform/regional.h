@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/platform/date.h"
+
 namespace kx::platform {
 
 struct RegionalSettings {
@@ -21,13 +23,6 @@ struct RegionalSettings {
   std::string timeFormat = "HH:mm:ss";
   // Date and time as logs and documents write them: "dd.MM.yyyy HH:mm:ss".
   std::string dateTimeFormat() const { return shortDateFormat + " " + timeFormat; }
-};
-
-struct Date {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  bool operator==(const Date&) const = default;
 };
 
 struct DateTime {
@@ -47,8 +42,6 @@ void reloadRegionalSettings();
 
 char decimalSeparator();
 
-bool isValidDate(const Date& date);
-Date today();
 DateTime now();
 
 std::string formatDate(const Date& date, std::string_view format);

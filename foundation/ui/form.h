@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/platform/date.h"
+
 namespace kx::ui {
 
 // Modal results, numbered as the host's toolkit numbers them.
@@ -55,12 +57,9 @@ struct Rect {
   int height = 0;
 };
 
-struct Date {
-  int year = 1899;
-  int month = 12;
-  int day = 30;
-  bool operator==(const Date&) const = default;
-};
+using platform::Date;
+// What a date picker shows before it is given a date: the toolkit's day zero.
+inline constexpr Date kNoPickedDate{1899, 12, 30};
 
 class Form;
 
@@ -98,7 +97,7 @@ class Control {
   std::string parent;                // container control, empty for the form
   std::string hint;
   Rect bounds;
-  Date date;                         // date picker
+  Date date = kNoPickedDate;         // date picker
   int imageWidth = 0;                // image: size of the picture held, 0 when empty
   int imageHeight = 0;
   std::string imagePath;

@@ -1,6 +1,10 @@
 // kxhost dbf: looks into a dBase table the way a supporter needs it when an
 // exchange file looks wrong: its structure (info) and its rows as CSV (dump).
+// A damaged table shows what can be read: a row that cannot be read is named
+// on standard error and the dump goes on with the next.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,15 @@ void warnDamage(const Table& t) {
   if (!t.damage().empty()) std::fprintf(stderr, "Warnung: %s\n", t.damage().c_str());
 }
 
+// Status 0 when everything went to standard output, else 1 with the reason
+// (a full disk, a closed pipe).
+int finishOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const int err = errno;
+  std::fprintf(stderr, "kxhost dbf: Die Ausgabe lässt sich nicht schreiben: %s\n", std::strerror(err));
+  return 1;
+}
+
 int dump(const std::string& path, bool withDeleted) {
   Table t = Table::open(path, kx::dbase::Access::ReadOnly);
   std::string line;
@@ -56,18 +69,31 @@ int dump(const std::string& path, bool withDeleted) {
     line += csvField(f.name);
   }
   std::printf("%s\n", line.c_str());
+  size_t unreadable = 0;
   t.scan([&](const kx::dbase::Row& row) {
+    std::vector<Value> values;
+    try {
+      values = row.values();
+    } catch (const kx::dbase::Error& e) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "kxhost dbf: Satz %u ist nicht lesbar: %s\n", row.recno() + 1, e.what());
+      ++unreadable;
+      return true;
+    }
     line.clear();
     if (withDeleted) line = row.deleted() ? "*" : "";
-    for (size_t i = 0; i < t.fields().size(); ++i) {
+    for (size_t i = 0; i < values.size(); ++i) {
       if (i > 0 || withDeleted) line += ',';
-      line += csvField(shown(t.fields()[i], row.value(static_cast<int>(i))));
+      line += csvField(shown(t.fields()[i], values[i]));
     }
     std::printf("%s\n", line.c_str());
-    return true;
+    return !std::ferror(stdout);
   }, withDeleted);
   warnDamage(t);
-  return 0;
+  if (const int status = finishOutput()) return status;
+  if (unreadable == 0) return 0;
+  std::fprintf(stderr, "kxhost dbf: nicht lesbare Sätze: %zu\n", unreadable);
+  return 3;
 }
 
 int info(const std::string& path) {
@@ -82,7 +108,7 @@ int info(const std::string& path) {
   std::printf("Version:    0x%02X (%s)\n", t.versionByte(), versionName(t.versionByte()).c_str());
   std::printf("Code-Page:  %s (Sprachtreiber 0x%02X)\n", kx::dbase::codePageName(t.codePage()).c_str(),
               t.languageDriver());
-  std::printf("Stand:      %s\n", t.lastUpdate().iso().c_str());
+  std::printf("Stand:      %s\n", kx::platform::isoDate(t.lastUpdate()).c_str());
   std::printf("Kopf:       %u Bytes, Satzlänge %u Bytes\n", t.headerLength(), t.recordLength());
   if (t.hasMemo()) std::printf("Memodatei:  %s\n", t.memoPath().c_str());
   std::printf("Sätze:      %u (davon %zu gelöscht)\n", records, deleted);
@@ -92,7 +118,7 @@ int info(const std::string& path) {
   for (const auto& f : t.fields())
     std::printf("  %2d  %-10s  %c    %6d  %3d\n", ++n, f.name.c_str(), static_cast<char>(f.type), f.width, f.decimals);
   warnDamage(t);
-  return 0;
+  return finishOutput();
 }
 
 int runDbf(const std::vector<std::string>& args) {

@@ -42,15 +42,17 @@ std::string objectLine(int32_t id) {
 }
 
 // An object that cannot be read (its stored geometry is broken, say) is
-// named with the reason, and the others still show.
-void describeObject(std::ostream& out, int32_t id) {
+// named with the reason, and the others still show. False for such an object.
+bool describeObject(std::ostream& out, int32_t id) {
   try {
     out << objectLine(id);
+    return true;
   } catch (const std::exception& e) {
     const auto kennung =
         Session::get().project().db().scalar("SELECT kennung FROM OBJ_MASTER WHERE KARTIXID = ?", {int64_t{id}});
     out << "  " << (kennung ? sql::toText(*kennung) : "?") << " (KARTIXID " << id << "): nicht lesbar (" << e.what()
         << ")\n";
+    return false;
   }
 }
 
@@ -58,10 +60,11 @@ void showCommand(Runner& r, const Words& w, const Command&) {
   const char* usage = "show objects | show object KENNUNG | show sql \"SELECT ...\"";
   need(w, 2, 3, usage);
   auto& p = Session::get().project();
+  int unreadable = 0;
   if (w[1] == "objects" && w.size() == 2) {
-    for (int32_t id : p.objectIds()) describeObject(r.out(), id);
+    for (int32_t id : p.objectIds()) unreadable += describeObject(r.out(), id) ? 0 : 1;
   } else if (w[1] == "object" && w.size() == 3) {
-    describeObject(r.out(), r.idOf(w[2]));
+    unreadable += describeObject(r.out(), r.idOf(w[2])) ? 0 : 1;
   } else if (w[1] == "sql" && w.size() == 3) {
     try {
       for (const auto& row : p.db().queryRows(w[2], "|")) r.out() << "  " << row << "\n";
@@ -72,6 +75,9 @@ void showCommand(Runner& r, const Words& w, const Command&) {
     throw Failure(usage);
   }
   r.out() << std::flush;
+  // Every readable object has been shown; the command still fails, so that a
+  // damaged project never passes for a sound one.
+  if (unreadable > 0) throw Failure("show: " + std::to_string(unreadable) + " Objekt(e) nicht lesbar");
 }
 
 void helpCommand(Runner& r, const Words&, const Command&) { r.out() << Runner::help(); }

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,12 +25,7 @@ struct CallResult {
   std::vector<std::string> calls;  // lines of the probe log
 };
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using kx::test::readBytes;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -41,13 +38,8 @@ std::vector<std::string> lines(const std::string& text) {
 class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kx_dispatch_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::copy_file(fs::path(KX_BIN_DIR) / "DispatchProbe.so", dir_ / "DispatchProbe.so");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void writeIni(const std::string& text) { std::ofstream(dir_ / "applicat.ini") << text; }
 
@@ -61,9 +53,9 @@ class DispatchTest : public ::testing::Test {
                             exportName + " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     CallResult r;
     r.status = std::system(cmd.c_str());
-    r.out = readFile(out);
-    r.err = readFile(err);
-    if (fs::exists(log)) r.calls = lines(readFile(log));
+    r.out = readBytes(out);
+    r.err = readBytes(err);
+    if (fs::exists(log)) r.calls = lines(readBytes(log));
     return r;
   }
 
@@ -72,7 +64,8 @@ class DispatchTest : public ::testing::Test {
     return l.empty() ? "" : l.back();
   }
 
-  fs::path dir_;
+  kx::test::TempDir tmp_{"kx_dispatch_"};
+  fs::path dir_ = tmp_.path();
 };
 
 const char* kThreeEntries =

@@ -11,6 +11,7 @@
 #include "foundation/helpers/settings_access.h"
 #include "foundation/hostapi/export.h"
 #include "tests/editledger/transaction_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::testing {
 namespace {
@@ -22,13 +23,12 @@ namespace el = kx::editledger;
 class Tables : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = makeTempDir("editledger-tables") + "/";
+    dir_ = tmp_.path() + "/";
     tables_.emplace(dir_);
     tables_->CreateTransactionIDTable();
     tables_->CreateTransactionList();
     tables_->CreateKennungList();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   el::TObjectMetadata row(int tid, const std::string& kennung, int status, const std::string& changed) {
     el::TObjectMetadata m;
@@ -42,12 +42,14 @@ class Tables : public ::testing::Test {
   }
   size_t listCount() { return dbase::Table::open(dir_ + "TA_LIST.dbf").count(); }
 
+  test::TempDir tmp_{"editledger-tables"};
   std::string dir_;
   std::optional<el::TTransactionTables> tables_;
 };
 
 TEST_F(Tables, MissingTablesGiveNotFoundValues) {
-  el::TTransactionTables none(makeTempDir("editledger-none") + "/");
+  const test::TempDir noneDir("editledger-none");
+  el::TTransactionTables none(noneDir.path() + "/");
   EXPECT_FALSE(none.TransactionListExists());
   EXPECT_EQ(none.GetObjectStatus("X"), -1);
   EXPECT_EQ(none.GetTIDOfObject("X"), -1);
@@ -59,7 +61,6 @@ TEST_F(Tables, MissingTablesGiveNotFoundValues) {
   none.DeleteFreeKennung("X");
   none.SetFreeKennung(7, "X");
   EXPECT_FALSE(none.KennungListExists());
-  std::filesystem::remove_all(none.projectDir());
 }
 
 TEST_F(Tables, CreatedWithTheFieldsOfTheExchange) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "foundation/platform/fs.h"
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = kx::platform;
 using kx::test::readBytes;

@@ -5,7 +5,7 @@
 
 #include "foundation/platform/fs.h"
 #include "foundation/platform/ini.h"
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 using kx::platform::IniFile;
 using kx::test::readBytes;

@@ -9,7 +9,7 @@
 
 #include "foundation/platform/fs.h"
 #include "foundation/platform/process.h"
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 using namespace kx::platform;
 using kx::test::readBytes;

@@ -2,7 +2,7 @@
 
 #include "foundation/platform/regional.h"
 #include "foundation/platform/settings.h"
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/foundation/support/settings_root.h"
 
 using namespace kx::platform;
 
@@ -95,6 +95,6 @@ TEST_F(RegionalTest, ParseDateInTheShortFormat) {
   EXPECT_LE(std::abs(parseDate("1.1.12")->year - year), 50);
 }
 
-TEST_F(RegionalTest, TodayIsAValidDate) { EXPECT_TRUE(isValidDate(today())); }
+TEST_F(RegionalTest, TodayIsAValidDate) { EXPECT_TRUE(today().valid()); }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 #include "foundation/platform/ini.h"
 #include "foundation/platform/settings.h"
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/foundation/support/settings_root.h"
+#include "tests/support/temp_dir.h"
 
 using kx::platform::SettingsStore;
 using kx::test::ScopedSettingsRoot;

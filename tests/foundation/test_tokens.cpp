@@ -7,7 +7,7 @@
 #include "foundation/tokens/paths.h"
 #include "foundation/tokens/strings.h"
 #include "foundation/tokens/tokenizer.h"
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 using namespace kx;
 

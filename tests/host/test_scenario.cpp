@@ -10,6 +10,7 @@
 #include "host/api/exchange.h"
 #include "host/scenario/script.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -99,7 +100,8 @@ TEST(ScenarioSyntax, BlocksAndContinuedLines) {
 
 // Each scenario fails at a known line; the report names it and what was seen.
 TEST(ScenarioRun, ReportsTheFirstFailedLine) {
-  const std::string dir = kx::testing::makeTempDir("kxscn");
+  const kx::test::TempDir tmp("kxscn");
+  const std::string& dir = tmp.path();
   struct Case {
     const char* body;
     int line;
@@ -138,13 +140,13 @@ TEST(ScenarioRun, ReportsTheFirstFailedLine) {
   EXPECT_NE(r.out.find("1 von 2 Szenarien bestanden"), std::string::npos) << r.out;
   r = run(kxhost + " run " + dir + "/good.scn");
   EXPECT_EQ(r.status, 0) << r.out;
-  fs::remove_all(dir);
 }
 
 // A person at the terminal: selects an object, calls Dispatch, which calls
 // the name dialog of HostDemo; the form and the message are answered by typing.
 TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
-  const std::string dir = kx::testing::makeTempDir("kxshell");
+  const kx::test::TempDir tmp("kxshell");
+  const std::string& dir = tmp.path();
   ASSERT_EQ(run(kxhost + " new-project " + dir + "/p --sample").status, 0);
   kx::platform::IniFile applicat(dir + "/p/Verfahren/applicat.ini");
   applicat.writeString("Dispatch1_1", "Function", "AskName");
@@ -169,7 +171,6 @@ TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
   // A failed expectation is told, and the shell goes on.
   EXPECT_NE(r.out.find("Fehler: LINFOS.Name = \"falsch\" erwartet -- gesehen \"Hohe Ward Ost\""), std::string::npos)
       << r.out;
-  fs::remove_all(dir);
 }
 
 // A file that is no scenario never passes: kxhost run fails and names it on
@@ -223,6 +224,7 @@ TEST(ScenarioShell, ChecksOnlyReadAndABrokenObjectIsNamed) {
   EXPECT_EQ(broken, 2u) << r.out;  // in show objects and in show object
   EXPECT_NE(r.out.find("nicht lesbar"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  ND-002: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Fehler: show: 1 Objekt(e) nicht lesbar"), std::string::npos) << r.out;  // still a failure
   fs::remove_all(dir);
 }
 
@@ -278,7 +280,8 @@ TEST_F(ProjectSettings, BindingsOfEachPlugInFromTheirOwnFiles) {
 
 // dBase expectations read the table through the dBase module.
 TEST(ScenarioRun, DbaseExpectations) {
-  const std::string dir = kx::testing::makeTempDir("kxscndbf");
+  const kx::test::TempDir tmp("kxscndbf");
+  const std::string& dir = tmp.path();
   using kx::dbase::Field;
   auto t = kx::dbase::Table::create(dir + "/TA_LIST.dbf", {Field::character("KENNUNG", 20), Field::integer("SCHREIBEND"),
                                                            Field::numeric("FLAECHE", 12, 2), Field::logical("NEU")});
@@ -311,5 +314,4 @@ TEST(ScenarioRun, DbaseExpectations) {
       EXPECT_NE(r.out.find(c.says), std::string::npos) << c.line << "\n" << r.out;
     }
   }
-  fs::remove_all(dir);
 }

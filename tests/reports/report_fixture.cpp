@@ -8,6 +8,7 @@
 #include "foundation/platform/fs.h"
 #include "foundation/platform/text.h"
 #include "host/api/session.h"
+#include "host/model/project.h"
 #include "host/scenario/sample_project.h"
 #include "reports/local/report_model.h"
 #include "tests/support/host_fixture.h"
@@ -100,6 +101,7 @@ void ReportHost::SetUp() {
   writeVerfahrenDb(verfahrenDir() + "Verfahren.mdb");
   writeText(project + "/KXProjekt.kxp", "[Projekt]\r\nName=Berichte\r\nVerfahren=Verfahren\r\n");
   writeText(verfahrenDir() + "KXEvents.cfg", "");
+  host::Project(project, verfahrenDir(), host::ProjectOpening::New);  // creates the empty project database
   host::Session::get().setUiBackend(&ui_);
   host::Session::get().openProject(project);
 }

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "foundation/storage/dbase/table.h"
-#include "tests/storage/test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::dbase {
 namespace {
 
-using test::readFile;
+using test::readBytes;
 using test::TempDir;
-using test::writeFile;
+using test::writeBytes;
 
 void putLe32(std::string& s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
@@ -29,7 +29,7 @@ class ThreeRows : public ::testing::Test {
     path = dir.file("t.dbf");
     Table t = Table::create(path, {Field::character("K", 4), Field::numeric("N", 3)});
     t.appendAll({{std::string("a"), int64_t(1)}, {std::string("b"), int64_t(2)}, {std::string("c"), int64_t(3)}});
-    bytes = readFile(path);
+    bytes = readBytes(path);
     headerLen = 32 + 2 * 32 + 1;
     recordLen = 1 + 4 + 3;
     ASSERT_EQ(bytes.size(), headerLen + 3 * recordLen + 1);
@@ -47,14 +47,14 @@ class ThreeRows : public ::testing::Test {
 };
 
 TEST_F(ThreeRows, TornLastRecordIsLeftOutAndReported) {
-  writeFile(path, bytes.substr(0, headerLen + 2 * recordLen + 3));
+  writeBytes(path, bytes.substr(0, headerLen + 2 * recordLen + 3));
   Table t = Table::open(path);
   EXPECT_EQ(keys(t), (std::vector<std::string>{"a", "b"}));
   EXPECT_NE(t.damage().find("nennt 3 Sätze"), std::string::npos) << t.damage();
   // The next append replaces the torn record and puts the right count in the header.
   t.append({std::string("d"), int64_t(4)});
   EXPECT_EQ(t.damage(), "");
-  const std::string after = readFile(path);
+  const std::string after = readBytes(path);
   EXPECT_EQ(after.size(), headerLen + 3 * recordLen + 1);
   EXPECT_EQ(uint8_t(after[4]), 3);
   EXPECT_EQ(keys(Table::open(path)), (std::vector<std::string>{"a", "b", "d"}));
@@ -64,17 +64,17 @@ TEST_F(ThreeRows, CountNotYetWrittenAfterARecordIsReadUpToTheLastWholeRecord) {
   // A crash after the record bytes and before the header: the count says 2.
   std::string damaged = bytes.substr(0, headerLen + 3 * recordLen);  // no end marker either
   damaged[4] = 2;
-  writeFile(path, damaged);
+  writeBytes(path, damaged);
   Table t = Table::open(path);
   EXPECT_EQ(keys(t), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_FALSE(t.damage().empty());
   t.update(0, {{"N", int64_t(9)}});  // any write repairs the header
-  EXPECT_EQ(uint8_t(readFile(path)[4]), 3);
+  EXPECT_EQ(uint8_t(readBytes(path)[4]), 3);
   EXPECT_EQ(Table::open(path).damage(), "");
 }
 
 TEST_F(ThreeRows, BytesAfterTheEndMarkerAreNotRecords) {
-  writeFile(path, bytes + std::string(3 * recordLen, ' '));
+  writeBytes(path, bytes + std::string(3 * recordLen, ' '));
   Table t = Table::open(path);
   EXPECT_EQ(t.recordCount(), 3u);
   EXPECT_EQ(t.damage(), "");
@@ -82,7 +82,7 @@ TEST_F(ThreeRows, BytesAfterTheEndMarkerAreNotRecords) {
 
 TEST_F(ThreeRows, CountLargerThanTheFileIsCappedAndReported) {
   putLe32(bytes, 4, 1000000);
-  writeFile(path, bytes);
+  writeBytes(path, bytes);
   Table t = Table::open(path);
   EXPECT_EQ(t.recordCount(), 3u);
   EXPECT_NE(t.damage().find("1000000"), std::string::npos);
@@ -138,7 +138,7 @@ TEST_F(ThreeRows, HostileHeadersGiveClearErrors) {
        "Namen"},
   };
   for (const auto& c : cases) {
-    writeFile(path, c.damage(bytes));
+    writeBytes(path, c.damage(bytes));
     try {
       Table::open(path);
       ADD_FAILURE() << c.what << ": opened";
@@ -151,7 +151,7 @@ TEST_F(ThreeRows, HostileHeadersGiveClearErrors) {
 TEST(DbaseDamage, MissingFileAndDirectoryGiveClearErrors) {
   TempDir dir;
   EXPECT_THROW(Table::open(dir.file("fehlt.dbf")), Error);
-  EXPECT_THROW(Table::open(dir.path().string()), Error);
+  EXPECT_THROW(Table::open(dir.path()), Error);
 }
 
 class MemoDamage : public ::testing::TestWithParam<Version> {};
@@ -165,17 +165,17 @@ TEST_P(MemoDamage, PointersAndLengthsPastTheEndOfTheMemoFile) {
     t.append({int64_t(2), std::string("zweite")});
   }
   const std::string dbt = dir.file("pc.dbt");
-  const std::string memo = readFile(dbt);
+  const std::string memo = readBytes(dbt);
   Table t = Table::open(path);
   EXPECT_EQ(t.read(1).text("BESCHR"), "zweite");
 
   // Pointer of row 2 to block 999.
   t.update(1, {{"ID", int64_t(2)}});
-  std::string bytes = readFile(path);
+  std::string bytes = readBytes(path);
   const size_t recordLen = 1 + 11 + 10;
   const size_t pointerAt = 32 + 2 * 32 + 1 + recordLen + 1 + 11;
   bytes.replace(pointerAt, 10, "       999");
-  writeFile(path, bytes);
+  writeBytes(path, bytes);
   try {
     Table::open(path).read(1).text("BESCHR");
     ADD_FAILURE() << "read a memo past the end";
@@ -183,12 +183,12 @@ TEST_P(MemoDamage, PointersAndLengthsPastTheEndOfTheMemoFile) {
     EXPECT_NE(std::string(e.what()).find("hinter dem Ende"), std::string::npos) << e.what();
   }
   bytes.replace(pointerAt, 10, "       abc");
-  writeFile(path, bytes);
+  writeBytes(path, bytes);
   EXPECT_THROW(Table::open(path).read(1).text("BESCHR"), Error);
 
   // A memo file cut inside the first memo.
-  writeFile(path, bytes.replace(pointerAt, 10, "         1"));
-  writeFile(dbt, memo.substr(0, 512 + 10));
+  writeBytes(path, bytes.replace(pointerAt, 10, "         1"));
+  writeBytes(dbt, memo.substr(0, 512 + 10));
   Table cut = Table::open(path);
   if (GetParam() == Version::DBase4) {
     EXPECT_THROW(cut.read(1).text("BESCHR"), Error);
@@ -219,7 +219,7 @@ TEST(DbaseDamage, HugeMemoLengthIsAnErrorNotAnAllocation) {
   TempDir dir;
   const std::string path = dir.file("m.dbf");
   Table::create(path, {Field::memo("M")}, {Version::DBase4}).append({std::string("x")});
-  std::string dbf = readFile(path);
+  std::string dbf = readBytes(path);
   Table t = Table::fromBytes(dbf, memo);
   EXPECT_THROW(t.read(0).text(0), Error);
 }

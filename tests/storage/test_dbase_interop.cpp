@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 
 #include "foundation/storage/dbase/table.h"
-#include "tests/storage/test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::dbase {
 namespace {

@@ -4,12 +4,12 @@
 
 #include "foundation/storage/dbase/index_order.h"
 #include "foundation/storage/dbase/table.h"
-#include "tests/storage/test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::dbase {
 namespace {
 
-using test::readFile;
+using test::readBytes;
 using test::TempDir;
 
 std::vector<Field> taListFields() {
@@ -30,7 +30,7 @@ TEST(DbaseLayout, FileBytesAreWhatDbaseWrites) {
   Table t = Table::create(path, taListFields());
   t.append({int64_t(7), int64_t(1001), int64_t(-1), int64_t(2), std::string("B-1"), std::string("NEW"),
             std::string("B-1")});
-  const std::string bytes = readFile(path);
+  const std::string bytes = readBytes(path);
   const uint32_t headerLen = 32 + 7 * 32 + 1;
   const uint32_t recordLen = 1 + 4 * 11 + 50 + 15 + 50;
   EXPECT_EQ(uint8_t(bytes[0]), 0x03);
@@ -67,7 +67,7 @@ TEST(DbaseLayout, VersionByteFollowsMemoAndDialect) {
     const std::string path = dir.file("v.dbf");
     Table t = Table::create(path, fields, {c.version, cp::CodePage::Windows1252, true});
     EXPECT_EQ(t.versionByte(), c.byte);
-    EXPECT_EQ(uint8_t(readFile(path)[0]), c.byte);
+    EXPECT_EQ(uint8_t(readBytes(path)[0]), c.byte);
     EXPECT_EQ(std::filesystem::exists(dir.file("v.dbt")), c.memo);
   }
 }
@@ -279,7 +279,7 @@ TEST(DbaseCodePages, TablesInDosCodePagesReadCorrectly) {
       Table t = Table::create(path, {Field::character("NAME", 10)}, {Version::DBase4, c.codePage, true});
       t.append({std::string("Bär")});
     }
-    const std::string bytes = readFile(path);
+    const std::string bytes = readBytes(path);
     EXPECT_EQ(uint8_t(bytes[29]), c.ldid);
     EXPECT_EQ(bytes[32 + 32 + 1 + 1 + 1], c.ae);
     Table t = Table::open(path);

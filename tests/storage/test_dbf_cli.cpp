@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 
 #include "foundation/storage/dbase/table.h"
-#include "tests/storage/test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::dbase {
 namespace {
@@ -26,7 +26,7 @@ Result kxhost(const std::string& args, const test::TempDir& dir) {
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
   const int rc = ::pclose(p);
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.err = test::readFile(errFile);
+  r.err = test::readBytes(errFile);
   return r;
 }
 
@@ -73,7 +73,7 @@ TEST_F(DbfCommand, MissingOrBadFilesEndWithAMessageAndNonZeroStatus) {
   Result r = kxhost("dbf dump " + dir.file("fehlt.dbf"), dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("gibt es nicht"), std::string::npos) << r.err;
-  test::writeFile(dir.file("kaputt.dbf"), "keine Tabelle, nur Text, aber lang genug für einen Kopf");
+  test::writeBytes(dir.file("kaputt.dbf"), "keine Tabelle, nur Text, aber lang genug für einen Kopf");
   r = kxhost("dbf info " + dir.file("kaputt.dbf"), dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("keine dBase-III/IV-Tabelle"), std::string::npos) << r.err;
@@ -83,13 +83,60 @@ TEST_F(DbfCommand, MissingOrBadFilesEndWithAMessageAndNonZeroStatus) {
 }
 
 TEST_F(DbfCommand, ADamagedTableIsDumpedWithAWarning) {
-  std::string bytes = test::readFile(path);
+  std::string bytes = test::readBytes(path);
   bytes.resize(bytes.size() - 5);  // the last record torn
-  test::writeFile(path, bytes);
+  test::writeBytes(path, bytes);
   const Result r = kxhost("dbf dump " + path, dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);  // header and the one live whole row (with CR LF inside)
   EXPECT_NE(r.err.find("Warnung"), std::string::npos) << r.err;
+}
+
+// A row whose memo cannot be read is named on standard error; the rows
+// before and after it are still dumped, and the status says not all went out.
+TEST(DbfDump, RowsWithUnreadableMemosAreReportedAndTheOthersDumped) {
+  test::TempDir dir;
+  const std::string path = dir.file("pc.dbf");
+  {
+    Table t = Table::create(path, {Field::integer("ID"), Field::memo("BESCHR")}, {Version::DBase4});
+    for (int id = 1; id <= 4; ++id) t.append({int64_t(id), "Beschreibung " + std::to_string(id)});
+  }
+  const size_t headerLen = 32 + 2 * 32 + 1;
+  const size_t recordLen = 1 + 11 + 10;
+  struct Case {
+    const char* name;
+    const char* pointer;  // the memo pointer of row 3
+    const char* says;
+  };
+  const Case cases[] = {
+      {"past the end of the memo file", "       999", "hinter dem Ende"},
+      {"no block number", "       abc", "keine Blocknummer"},
+  };
+  const std::string good = test::readBytes(path);
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    bytes.replace(headerLen + 2 * recordLen + 1 + 11, 10, c.pointer);
+    test::writeBytes(path, bytes);
+    const Result r = kxhost("dbf dump " + path, dir);
+    EXPECT_EQ(r.status, 3) << c.name;
+    EXPECT_EQ(r.out,
+              "ID,BESCHR\n"
+              "1,Beschreibung 1\n"
+              "2,Beschreibung 2\n"
+              "4,Beschreibung 4\n")
+        << c.name;
+    EXPECT_NE(r.err.find("Satz 3 ist nicht lesbar: Feld BESCHR: "), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Satz 1 "), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(DbfCommand, AnOutputThatCannotBeWrittenEndsWithNonZeroStatus) {
+  for (const char* what : {"dump", "info"}) {
+    const Result r = kxhost(std::string("dbf ") + what + " " + path + " >/dev/full", dir);
+    EXPECT_EQ(r.status, 1) << what;
+    EXPECT_NE(r.err.find("Ausgabe"), std::string::npos) << what << "\n" << r.err;
+  }
 }
 
 }  // namespace

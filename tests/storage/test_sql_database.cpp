@@ -5,7 +5,7 @@
 
 #include "foundation/storage/sql/database.h"
 #include "foundation/storage/sql/project_schema.h"
-#include "tests/storage/test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::sql {
 namespace {

@@ -10,12 +10,6 @@
 namespace kx::testing {
 namespace fs = std::filesystem;
 
-std::string makeTempDir(const std::string& prefix) {
-  std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-  return pattern;
-}
-
 CommandOutcome runCommand(const std::string& command) {
   CommandOutcome r;
   FILE* p = ::popen((command + " 2>&1").c_str(), "r");

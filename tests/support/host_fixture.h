@@ -14,6 +14,7 @@
 
 #include "host/api/session.h"
 #include "host/ui/scripted_backend.h"
+#include "tests/support/temp_dir.h"
 
 namespace kx::testing {
 
@@ -62,8 +63,8 @@ class HostFixture : public ::testing::Test {
 // button of its box, a form other than the one scripted).
 void expectNoUiViolations(const hostui::ScriptedBackend& ui);
 
-// A fresh temporary directory (removed by the caller).
-std::string makeTempDir(const std::string& prefix);
+// A fresh temporary directory (removed by the caller); TempDir removes its own.
+using test::makeTempDir;
 
 // Runs a shell command line; its exit status and its output (standard output
 // and standard error together).

@@ -32,4 +32,17 @@ std::unique_ptr<ByteFile> memoryFile(std::string bytes, std::string name);
 // Reads exactly n bytes at offset or throws "zu kurz" with the file's name.
 void readExact(const ByteFile& f, uint64_t offset, void* buf, size_t n);
 
+// Little-endian numbers inside headers and binary memo pointers.
+inline uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t le32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void putLe16(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+inline void putLe32(unsigned char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
 }  // namespace kx::dbase

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/storage/dbase/byte_file.h"
+
 namespace kx::dbase::codec {
 namespace {
 
@@ -81,9 +83,16 @@ std::optional<Value> decodeNumber(std::string_view bytes, int decimals) {
 }
 
 std::optional<Date> decodeDate(std::string_view bytes) {
-  std::string_view t = trimBoth(bytes);
+  const std::string_view t = trimBoth(bytes);
   if (t.size() != 8) return std::nullopt;
-  return Date::parse(t);
+  std::string iso;
+  iso.append(t.substr(0, 4)).append(1, '-').append(t.substr(4, 2)).append(1, '-').append(t.substr(6, 2));
+  return platform::parseIsoDate(iso);
+}
+
+std::optional<Date> dateOfText(std::string_view text) {
+  const std::string_view t = trimBoth(text);
+  return t.size() == 8 ? decodeDate(t) : platform::parseIsoDate(t);
 }
 
 std::optional<bool> decodeLogical(std::string_view bytes) {
@@ -96,10 +105,7 @@ std::optional<bool> decodeLogical(std::string_view bytes) {
 }
 
 uint32_t decodeMemoPointer(std::string_view bytes) {
-  if (bytes.size() == 4) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-  }
+  if (bytes.size() == 4) return le32(reinterpret_cast<const unsigned char*>(bytes.data()));
   std::string_view t = trimBoth(bytes);
   if (t.empty()) return 0;
   uint32_t block = 0;
@@ -149,7 +155,7 @@ std::string encode(const Field& f, const Value& v, cp::CodePage codePage) {
         if (p->valid()) d = *p;
       } else if (auto p = std::get_if<std::string>(&v)) {
         if (trimBoth(*p).empty()) return std::string(8, ' ');
-        d = Date::parse(*p);
+        d = dateOfText(*p);
       }
       if (!d) throw Error("„" + shown(v) + "“ ist kein gültiges Datum für das Feld " + f.name + ".");
       char buf[16];
@@ -175,9 +181,9 @@ std::string encode(const Field& f, const Value& v, cp::CodePage codePage) {
 
 std::string encodeMemoPointer(const Field& f, uint32_t block) {
   if (f.width == 4) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(block >> (8 * i));
-    return out;
+    unsigned char out[4];
+    putLe32(out, block);
+    return std::string(reinterpret_cast<const char*>(out), 4);
   }
   if (block == 0) return std::string(f.width, ' ');
   return rightAligned(f, Value(int64_t(block)), std::to_string(block));

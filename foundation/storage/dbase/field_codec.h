@@ -1,6 +1,6 @@
 #pragma once
-// Field bytes <-> values, for one field of a record. Used by the table and
-// the index-order lookups.
+// Field bytes <-> values, for one field of a record. Used by the table, its
+// file and the key rule of match.h.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +15,11 @@ std::string_view trimRight(std::string_view bytes);
 
 // Number in a numeric field: nullopt for blank or unreadable content.
 std::optional<Value> decodeNumber(std::string_view bytes, int decimals);
+// Date in a date field (JJJJMMTT); nullopt for blank or unreadable content.
 std::optional<Date> decodeDate(std::string_view bytes);
+// Date given as text by a caller: JJJJMMTT as the field holds it, or
+// JJJJ-MM-TT; blanks around are ignored. nullopt for anything else.
+std::optional<Date> dateOfText(std::string_view text);
 std::optional<bool> decodeLogical(std::string_view bytes);
 // Block number of a memo pointer (ASCII digits, or 4 bytes binary); 0 for blank.
 uint32_t decodeMemoPointer(std::string_view bytes);

@@ -7,16 +7,18 @@
 // table as it was at that moment. Build one, use it, drop it; build a new one
 // after writing to the table.
 //
-// Order: character keys by their bytes in the table's code page (as dBase
-// compares them), numeric keys by value, date keys by date, logical keys false
-// before true; blank keys first; equal keys in file order. So the first match
-// in index order for a key is also the first match in file order.
+// Keys and their order are those of match.h, the rule the table's own lookups
+// use: character keys by their bytes in the table's code page (as dBase
+// compares them), numeric keys by value, date keys by date, logical keys
+// false before true; blank keys first; equal keys in file order. So the first
+// match in index order for a key is also the first match in file order.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/storage/dbase/match.h"
 #include "foundation/storage/dbase/table.h"
 
 namespace kx::dbase {
@@ -36,13 +38,6 @@ class IndexOrder {
   std::vector<uint32_t> findAll(const Value& key) const;
 
  private:
-  struct Key {
-    bool blank = true;
-    double number = 0;
-    std::string bytes;
-  };
-  Key keyOf(const Value& v) const;
-  static bool less(const Key& a, const Key& b);
   std::pair<size_t, size_t> range(const Value& key) const;
 
   std::string tag_;
@@ -50,7 +45,7 @@ class IndexOrder {
   Field def_;
   cp::CodePage codePage_;
   std::vector<uint32_t> recnos_;
-  std::vector<Key> keys_;  // parallel to recnos_
+  std::vector<match::Key> keys_;  // parallel to recnos_
 };
 
 }  // namespace kx::dbase

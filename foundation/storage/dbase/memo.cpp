@@ -1,6 +1,7 @@
 #include "foundation/storage/dbase/memo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -11,14 +12,6 @@ namespace {
 
 constexpr uint32_t kDefaultBlock = 512;
 constexpr size_t kMaxMemo = 64u << 20;  // no memo of ours comes near; stops runaway reads
-
-uint32_t le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void putLe32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 std::string cutAtTerminator(std::string s) {
   const size_t end = s.find_first_of(std::string_view("\x1a\x1f", 2));
@@ -44,7 +37,8 @@ void MemoFile::initialise(ByteFile& file, MemoFormat format, std::string_view ta
   if (format == MemoFormat::DBase3) {
     head[16] = 0x03;
   } else {
-    for (size_t i = 0; i < 8 && i < tableName.size(); ++i) head[8 + i] = static_cast<unsigned char>(tableName[i]);
+    for (size_t i = 0; i < 8 && i < tableName.size(); ++i)
+      head[8 + i] = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(tableName[i])));
     head[20] = kDefaultBlock & 0xFF;
     head[21] = kDefaultBlock >> 8;
   }

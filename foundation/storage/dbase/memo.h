@@ -22,7 +22,8 @@ class MemoFile {
  public:
   MemoFile(std::unique_ptr<ByteFile> file, MemoFormat format);
 
-  // Writes the header of an empty memo file.
+  // Writes the header of an empty memo file (dBase IV: with the table's name
+  // in upper case).
   static void initialise(ByteFile& file, MemoFormat format, std::string_view tableName);
 
   // The bytes of the memo starting at block (code page of the table); "" for block 0.

@@ -23,6 +23,11 @@
 // read once at open; a file replaced by one of another layout is detected and
 // refused; open it again. Rows found by one call are not updated by later
 // writes: read again.
+//
+// Inside: header.h reads and builds the header (language_driver.h maps its
+// code page byte), table_file.h does the reads and writes, match.h holds the
+// rule by which lookups compare, field_codec.h turns field bytes into values
+// and back, memo.h keeps the memo file.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +39,7 @@
 #include <vector>
 
 #include "foundation/platform/codepage.h"
+#include "foundation/storage/dbase/language_driver.h"
 #include "foundation/storage/dbase/value.h"
 
 namespace kx::dbase {
@@ -80,11 +86,14 @@ enum class Version { DBase3, DBase4 };
 using FieldValues = std::vector<std::pair<std::string, Value>>;
 
 class Table;
+class TableFile;
 
 // One record. Fields by 0-based position or by name (case-insensitive).
 // Character and memo fields read as text without trailing blanks (never null);
 // blank numbers, dates and logicals read as null. A Row reads memo texts
-// through its table, so it must not outlive it.
+// through its table, so it must not outlive it. Reading a memo field throws
+// Error when its text cannot be read (a pointer past the end of the memo
+// file, a missing memo file); the row's other fields stay readable.
 class Row {
  public:
   uint32_t recno() const { return recno_; }  // 0-based position in the file
@@ -111,6 +120,7 @@ class Row {
 
  private:
   friend class Table;
+class TableFile;
   const Table* table_ = nullptr;
   uint32_t recno_ = 0;
   std::string raw_;
@@ -165,8 +175,9 @@ class Table {
   // returns false to stop.
   void scan(const std::function<bool(const Row&)>& fn, bool includeDeleted = false) const;
   std::vector<Row> rows(bool includeDeleted = false) const;
-  // Rows whose fields equal the values (texts without trailing blanks, numbers
-  // by value, null matches a blank field). Deleted rows never match.
+  // Rows whose fields equal the values by the rule of match.h (texts without
+  // trailing blanks, numbers by value, null matches a blank field). Deleted
+  // rows never match.
   std::optional<Row> findFirst(const FieldValues& where) const;
   std::vector<Row> findAll(const FieldValues& where) const;
   size_t count(const FieldValues& where = {}) const;
@@ -189,21 +200,14 @@ class Table {
   std::string memoText(std::string_view pointerBytes) const;
 
  private:
-  struct Impl;
-  explicit Table(std::unique_ptr<Impl> impl);
+  explicit Table(std::unique_ptr<TableFile> file);
   // A row of this table holding a copy of the record's bytes.
   Row rowOf(const char* record, uint32_t recno) const;
-  // Calls fn for each live record matching where, in file order; fn returns false to stop.
+  // The one matching scan of lookups, update-where and delete-where: calls fn
+  // for each live record matching where, in file order; fn returns false to stop.
   void scanMatching(const FieldValues& where, const std::function<bool(const char*, uint32_t)>& fn) const;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<TableFile> file_;
   friend class Row;
 };
-
-// Code page named by a language-driver byte (unknown and 0 read as Windows-1252).
-cp::CodePage codePageOfLanguageDriver(uint8_t ldid);
-// The language-driver byte we write for a code page.
-uint8_t languageDriverOf(cp::CodePage codePage);
-// Name of a code page for people ("Windows-1252", "DOS 437", "DOS 850").
-std::string codePageName(cp::CodePage codePage);
 
 }  // namespace kx::dbase

@@ -16,37 +16,6 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
-bool Date::valid() const {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  return day <= last;
-}
-
-std::string Date::iso() const {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year % 10000, month % 100, day % 100);
-  return buf;
-}
-
-std::optional<Date> Date::parse(std::string_view text) {
-  text = trimmed(text);
-  std::string digits;
-  if (text.size() == 8) {
-    digits = text;
-  } else if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    digits = std::string(text.substr(0, 4)) + std::string(text.substr(5, 2)) + std::string(text.substr(8, 2));
-  } else {
-    return std::nullopt;
-  }
-  for (char c : digits)
-    if (c < '0' || c > '9') return std::nullopt;
-  Date d{std::stoi(digits.substr(0, 4)), std::stoi(digits.substr(4, 2)), std::stoi(digits.substr(6, 2))};
-  if (!d.valid()) return std::nullopt;
-  return d;
-}
-
 bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 
 std::string toText(const Value& v) {
@@ -57,7 +26,7 @@ std::string toText(const Value& v) {
     return buf;
   }
   if (auto p = std::get_if<std::string>(&v)) return *p;
-  if (auto p = std::get_if<Date>(&v)) return p->iso();
+  if (auto p = std::get_if<Date>(&v)) return platform::isoDate(*p);
   if (auto p = std::get_if<bool>(&v)) return *p ? "T" : "F";
   return {};
 }

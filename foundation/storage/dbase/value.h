@@ -7,17 +7,11 @@
 #include <string>
 #include <variant>
 
+#include "foundation/platform/date.h"
+
 namespace kx::dbase {
 
-struct Date {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  auto operator<=>(const Date&) const = default;
-  bool valid() const;            // a real calendar day of the years 1 to 9999
-  std::string iso() const;       // "2024-02-29"
-  static std::optional<Date> parse(std::string_view text);  // "20240229" or "2024-02-29"
-};
+using platform::Date;
 
 using Value = std::variant<std::monostate, int64_t, double, std::string, Date, bool>;
 

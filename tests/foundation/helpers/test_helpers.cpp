@@ -7,7 +7,8 @@
 #include "foundation/platform/ini.h"
 #include "host/ui/scripted_backend.h"
 #include "tests/foundation/helpers/fake_host_api.h"
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/foundation/support/settings_root.h"
+#include "tests/support/temp_dir.h"
 
 using namespace kx;
 using kx::test::fakeHost;

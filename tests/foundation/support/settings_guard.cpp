@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "tests/foundation/support/temp_dir.h"
+#include "tests/foundation/support/settings_root.h"
 
 namespace {
 
