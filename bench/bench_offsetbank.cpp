@@ -12,11 +12,11 @@
 //   build/bin/bench_offsetbank        (KX_BENCH_RECORDS=N: N and 10 N records)
 //
 // The project database is written without a sync and a journal file per
-// statement, for both sides alike: the disk's time would hide what the code
-// costs.
+// statement and with a page cache that holds it, for both sides alike: the
+// disk's time would hide what the code costs. The table counts CPU time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +28,7 @@
 #include "host/api/session.h"
 #include "host/model/geometry.h"
 #include "host/scenario/sample_project.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ Geometry rectangle(double x, double y, double w, double h) {
 class BenchProject {
  public:
   explicit BenchProject(int chains) {
-    char pattern[] = "/tmp/kxbenchXXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    const std::string project = dir_ + "/Projekt";
+    const std::string project = dir_.file("Projekt");
     kx::host::buildProject(project, false);
     fs::remove_all(project + "/Verfahren/KXEvents.d");
     {
@@ -78,16 +77,13 @@ class BenchProject {
     Session::get().openProject(project);
     db().exec("PRAGMA synchronous = OFF");
     db().exec("PRAGMA journal_mode = MEMORY");
+    db().exec("PRAGMA cache_size = -65536");  // 64 MiB: the project stays in memory at either size
   }
-  ~BenchProject() {
-    Session::get().closeProject();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  ~BenchProject() { Session::get().closeProject(); }
   kx::sql::Database& db() { return Session::get().project().db(); }
 
  private:
-  std::string dir_;
+  kx::test::TempDir dir_{"kxbench"};
 };
 
 int64_t insert(kx::sql::Database& db, const std::string& sql, std::initializer_list<kx::sql::Value> values) {
@@ -95,7 +91,15 @@ int64_t insert(kx::sql::Database& db, const std::string& sql, std::initializer_l
   return db.lastInsertId();
 }
 
-// Seconds of the last run per side and record count.
+// The process's CPU time: on a machine shared with other work the wall clock
+// measures the neighbours as much as this code.
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of the last run per side and record count.
 std::map<std::pair<std::string, int>, double> g_seconds;
 
 // One side of the comparison: prepare(project, chains) builds the data and
@@ -110,9 +114,9 @@ void runSide(benchmark::State& state, const char* side, Prepare&& prepare, Work&
     const int32_t w = prepare(bench, chains);
     kxSetActiveObject(w);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     work(w, chains);
-    g_seconds[{side, records}] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_seconds[{side, records}] = cpuSeconds() - start;
   }
   state.counters["records"] = records;
 }
@@ -197,7 +201,7 @@ int main(int argc, char** argv) {
     auto it = g_seconds.find({side, n});
     return it == g_seconds.end() ? 0.0 : it->second / n * 1e6;
   };
-  std::printf("\n%-12s %12s %12s\n", "µs/record", "aggregation", "floor");
+  std::printf("\n%-12s %12s %12s\n", "CPU µs/rec.", "aggregation", "floor");
   for (int n : {small, large}) std::printf("%-12d %12.1f %12.1f\n", n, perRecord("Aggregation", n), perRecord("Floor", n));
   const double aSmall = perRecord("Aggregation", small), aLarge = perRecord("Aggregation", large);
   const double fLarge = perRecord("Floor", large);
