@@ -45,8 +45,8 @@ std::string MyGetMasterTable(int32_t classId) {
   });
 }
 
-void MyQueryIntersectingObjects(int32_t referenceId, int32_t classId, TIntegerlist& ids) {
-  silentGuard([&] {
+bool MyQueryIntersectingObjects(int32_t referenceId, int32_t classId, TIntegerlist& ids, int32_t mode) {
+  return silentGuard(false, [&] {
     int32_t classIds[1] = {classId};
     TKXClassFilter filter{1, classIds};
     // The host fills at most the slots it is given: a full result is asked
@@ -54,12 +54,13 @@ void MyQueryIntersectingObjects(int32_t referenceId, int32_t classId, TIntegerli
     for (int64_t capacity = kQueryResultCapacity; capacity <= kHostBufferLimit / 4; capacity *= 4) {
       std::vector<int32_t> found(static_cast<size_t>(capacity), 0);
       TKXQueryResult result{static_cast<int32_t>(capacity), found.data()};
-      const int32_t count = kxQueryGeoObjects(referenceId, 0, 0, 1, &filter, &result);
-      if (count < 0) return;
+      const int32_t count = kxQueryGeoObjects(referenceId, 0, 0, mode, &filter, &result);
+      if (count < 0) return false;
       if (count >= capacity) continue;
       for (int32_t i = 0; i < count; ++i) ids.add(found[static_cast<size_t>(i)]);
-      return;
+      return true;
     }
+    return false;
   });
 }
 

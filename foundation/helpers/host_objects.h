@@ -37,9 +37,15 @@ std::optional<std::string> MyGetObjectGML(int32_t objectId);
 // Name of the class's master attribute table; empty when the host fails.
 std::string MyGetMasterTable(int32_t classId);
 
+// Spatial query modes of kxQueryGeoObjects.
+constexpr int32_t kQueryIntersects = 1;  // geometries intersect
+constexpr int32_t kQueryOverlaps = 0;    // areas overlap
+
 // Appends to ids the objects of the class whose geometry intersects the
-// reference object, in the host's order; all of them, however many. A
-// failing query adds nothing.
-void MyQueryIntersectingObjects(int32_t referenceId, int32_t classId, TIntegerlist& ids);
+// reference object (or, with kQueryOverlaps, whose area overlaps it), in the
+// host's order; all of them, however many. False when the query fails: then
+// nothing is added.
+bool MyQueryIntersectingObjects(int32_t referenceId, int32_t classId, TIntegerlist& ids,
+                                int32_t mode = kQueryIntersects);
 
 }  // namespace kx

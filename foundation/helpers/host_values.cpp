@@ -72,14 +72,19 @@ void MySetValueByName(const std::string& table, const std::string& attribute, co
 }
 
 std::string MyGetSimpleQueryResult(const std::string& statement) {
-  return silentGuard(std::string(), [&] {
+  return MyReadSimpleQueryResult(statement).value_or(std::string());
+}
+
+std::optional<std::string> MyReadSimpleQueryResult(const std::string& statement) {
+  return silentGuard(std::optional<std::string>(), [&]() -> std::optional<std::string> {
     const std::string s = cp::ansi(statement);
     // The host refuses a buffer too small for the result instead of cutting it.
     auto bytes = readGrowing(
         kSimpleQueryCapacity,
         [&](HostBuffer& buffer) { return kxGetSimpleQueryResult(s.c_str(), buffer.data(), buffer.capacity()) != 0; },
         true, kSimpleQueryLimit);
-    return bytes ? cp::fromAnsi(*bytes) : std::string();
+    if (!bytes) return std::nullopt;
+    return cp::fromAnsi(*bytes);
   });
 }
 

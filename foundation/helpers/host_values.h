@@ -7,6 +7,7 @@
 // read first with the capacity the host convention gives and read again
 // larger when they fill it: they are never cut.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kx {
@@ -37,6 +38,8 @@ void MySetValueByName(const std::string& table, const std::string& attribute, co
 
 // The result of kxGetSimpleQueryResult; empty when the host fails.
 std::string MyGetSimpleQueryResult(const std::string& statement);
+// The same, telling a failure (nullopt) from an empty result.
+std::optional<std::string> MyReadSimpleQueryResult(const std::string& statement);
 
 // The Kennung of an object, read into a buffer of kennungBufferSize bytes
 // (the host cuts a longer one); empty when the host fails.

@@ -7,6 +7,7 @@
 
 #include "foundation/hostapi/export.h"
 #include "foundation/platform/codepage.h"
+#include "foundation/platform/text.h"
 #include "host/api/exchange.h"
 #include "host/api/session.h"
 
@@ -108,7 +109,14 @@ KxBool kxGetValueByPKEY(int32_t pkey, const char* table, const char* attribute, 
 KxBool kxSetValueByPKEY(int32_t pkey, const char* table, const char* attribute, const char* value) {
   return guarded(kFail, [&] {
     auto& p = project();
-    return result(p.setValue(p.table(in(table)), pkey, in(attribute), in(value)));
+    const auto& t = p.table(in(table));
+    const std::string name = in(attribute);
+    // FKEY moves the record to another parent record of the same object.
+    if (kx::host::equalsNoCase(name, "FKEY")) {
+      auto parentKey = kx::platform::parseInt32(in(value));
+      return result(parentKey && p.setParent(t, pkey, *parentKey));
+    }
+    return result(p.setValue(t, pkey, name, in(value)));
   });
 }
 

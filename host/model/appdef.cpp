@@ -11,6 +11,8 @@ void AppDefinition::load(sql::Database& db) {
   tables_.clear();
   attributes_.clear();
   codes_.clear();
+  codeOfAtom_.clear();
+  codeOfShortText_.clear();
   auto q = db.prepare("SELECT OKL_ID, Shortname, Longname, MasterTable, GeoType FROM ObjectClass "
                       "WHERE Type = 'd' ORDER BY OKL_ID");
   while (q.step())
@@ -31,6 +33,10 @@ void AppDefinition::load(sql::Database& db) {
   while (c.step())
     codes_.push_back({static_cast<int32_t>(c.integer(0).value_or(0)), static_cast<int32_t>(c.integer(1).value_or(0)),
                       c.text(2), c.text(3)});
+  for (size_t i = 0; i < codes_.size(); ++i) {
+    codeOfAtom_.emplace(std::make_pair(codes_[i].listId, codes_[i].atomId), i);
+    codeOfShortText_.emplace(std::make_pair(codes_[i].listId, codes_[i].shortText), i);
+  }
 }
 
 const ObjectClassDef* AppDefinition::objectClass(int32_t id) const {
@@ -77,15 +83,13 @@ const TableDef* AppDefinition::masterTable(int32_t classId) const {
 }
 
 const CodeEntry* AppDefinition::codeByAtom(int32_t listId, int32_t atomId) const {
-  for (const auto& c : codes_)
-    if (c.listId == listId && c.atomId == atomId) return &c;
-  return nullptr;
+  auto it = codeOfAtom_.find({listId, atomId});
+  return it == codeOfAtom_.end() ? nullptr : &codes_[it->second];
 }
 
 const CodeEntry* AppDefinition::codeByShortText(int32_t listId, const std::string& shortText) const {
-  for (const auto& c : codes_)
-    if (c.listId == listId && c.shortText == shortText) return &c;
-  return nullptr;
+  auto it = codeOfShortText_.find({listId, shortText});
+  return it == codeOfShortText_.end() ? nullptr : &codes_[it->second];
 }
 
 }  // namespace kx::host

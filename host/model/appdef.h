@@ -2,6 +2,7 @@
 // The application definition, read from the Verfahren database: object
 // classes, attribute tables, attributes, views and code lists.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ class AppDefinition {
   std::vector<TableDef> tables_;
   std::vector<AttributeDef> attributes_;
   std::vector<CodeEntry> codes_;
+  // Positions in codes_ by list and atom id, by list and short text (the
+  // first entry where two are equal): a look-up does not walk every list.
+  std::map<std::pair<int32_t, int32_t>, size_t> codeOfAtom_;
+  std::map<std::pair<int32_t, std::string>, size_t> codeOfShortText_;
 };
 
 bool equalsNoCase(const std::string& a, const std::string& b);

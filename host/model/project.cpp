@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sqlite3.h>
+
 namespace kx::host {
 
 std::string joinPath(const std::string& dir, const std::string& name) {
@@ -25,6 +27,13 @@ constexpr const char* kObjectColumns[] = {"KARTIXID", "kennung", "OKL_ID", "GeoT
 
 bool isKeyColumn(const std::string& name) {
   return equalsNoCase(name, "PKEY") || equalsNoCase(name, "FKEY") || equalsNoCase(name, "KARTIXID");
+}
+
+// Children are found by their parent's key alone (moving, deleting, key
+// lists): an index on FKEY keeps that a look-up, not a scan.
+void createParentIndex(sql::Database& db, const TableDef& t) {
+  db.exec("CREATE INDEX IF NOT EXISTS " + sql::quoteIdentifier("IX_" + t.name + "_FKEY") + " ON " +
+          sql::quoteIdentifier(t.name) + " (FKEY)");
 }
 
 }  // namespace
@@ -68,6 +77,7 @@ void Project::createSchema() {
            "OKL_ID INTEGER NOT NULL, GeoType INTEGER NOT NULL, GML TEXT NOT NULL)");
   for (const auto& t : appdef_.tables()) {
     if (db_.hasTable(t.name)) {
+      createParentIndex(db_, t);
       const auto have = db_.columns(t.name);
       for (const auto* a : appdef_.attributes(t.id)) {
         if (isKeyColumn(a->name)) continue;
@@ -86,6 +96,7 @@ void Project::createSchema() {
     db_.exec(ddl);
     db_.exec("CREATE INDEX " + sql::quoteIdentifier("IX_" + t.name + "_KARTIXID") + " ON " + sql::quoteIdentifier(t.name) +
              " (KARTIXID, FKEY)");
+    createParentIndex(db_, t);
   }
   tx.commit();
 }
@@ -215,33 +226,52 @@ const AttributeDef& Project::attribute(const TableDef& t, const std::string& nam
   return *a;
 }
 
-std::vector<int64_t> Project::records(const TableDef& t) {
-  std::vector<int64_t> out;
-  if (dataObject_ <= 0) return out;
-  std::string sql = "SELECT PKEY FROM " + sql::quoteIdentifier(t.name) + " WHERE KARTIXID = ?";
-  int64_t parentKey = 0;
+int64_t Project::changeCount() { return db_.handle() ? sqlite3_total_changes64(db_.handle()) : -1; }
+
+template <class Adjust>
+void Project::keepKeyLists(int64_t before, Adjust&& adjust) {
+  const int64_t now = changeCount();
+  for (auto& [tableId, list] : keyLists_) {
+    if (!list.known || list.stamp != before) continue;
+    adjust(tableId, list);
+    list.stamp = now;
+  }
+}
+
+const std::vector<int64_t>& Project::keyList(const TableDef& t) {
+  static const std::vector<int64_t> kNone;
+  if (dataObject_ <= 0) return kNone;
   const TableDef* parent = t.parentId ? appdef_.table(t.parentId) : nullptr;
+  int64_t parentKey = 0;
   if (parent) {
     parentKey = currentRecord(*parent);
-    if (parentKey <= 0) return out;
-    sql += " AND FKEY = ?";
+    if (parentKey <= 0) return kNone;
   }
+  const int64_t stamp = changeCount();
+  KeyList& list = keyLists_[t.id];
+  if (list.known && list.parentKey == parentKey && list.stamp == stamp) return list.keys;
+  std::string sql = "SELECT PKEY FROM " + sql::quoteIdentifier(t.name) + " WHERE KARTIXID = ?";
+  if (parent) sql += " AND FKEY = ?";
   auto q = db_.prepare(sql + " ORDER BY PKEY");
   q.bind(1, int64_t{dataObject_});
   if (parent) q.bind(2, parentKey);
-  while (q.step()) out.push_back(q.integer(0).value_or(0));
-  return out;
+  list.keys.clear();
+  while (q.step()) list.keys.push_back(q.integer(0).value_or(0));
+  list.known = true;
+  list.parentKey = parentKey;
+  list.stamp = stamp;
+  return list.keys;
 }
+
+std::vector<int64_t> Project::records(const TableDef& t) { return keyList(t); }
 
 Project::Cursor& Project::cursor(const TableDef& t) {
   Cursor& c = cursors_[t.id];
   if (!c.valid) {
-    auto recs = records(t);
-    Cursor& fresh = cursors_[t.id];  // records() may have added entries
-    fresh.valid = true;
-    fresh.pkey = recs.empty() ? 0 : recs.front();
-    fresh.eof = recs.empty();
-    return fresh;
+    const auto& recs = keyList(t);
+    c.valid = true;
+    c.pkey = recs.empty() ? 0 : recs.front();
+    c.eof = recs.empty();
   }
   return c;
 }
@@ -271,20 +301,19 @@ void Project::first(const TableDef& t) {
 
 void Project::next(const TableDef& t) {
   Cursor& c = cursor(t);
-  auto recs = records(t);
+  const auto& recs = keyList(t);
   auto it = std::upper_bound(recs.begin(), recs.end(), c.pkey);
-  Cursor& cur = cursors_[t.id];
   if (it == recs.end()) {
-    cur.eof = true;
+    c.eof = true;
   } else {
-    cur.pkey = *it;
-    cur.eof = false;
+    c.pkey = *it;
+    c.eof = false;
   }
   invalidateChildren(t);
 }
 
 void Project::last(const TableDef& t) {
-  auto recs = records(t);
+  const auto& recs = keyList(t);
   Cursor& c = cursors_[t.id];
   c.valid = true;
   c.pkey = recs.empty() ? 0 : recs.back();
@@ -297,14 +326,13 @@ bool Project::eof(const TableDef& t) { return cursor(t).eof; }
 void Project::refresh(const TableDef& t) {
   Cursor& c = cursor(t);
   const int64_t keep = c.pkey;
-  auto recs = records(t);
-  Cursor& cur = cursors_[t.id];
-  if (std::find(recs.begin(), recs.end(), keep) != recs.end()) {
-    cur.pkey = keep;
-    cur.eof = false;
+  const auto& recs = keyList(t);
+  if (std::binary_search(recs.begin(), recs.end(), keep)) {
+    c.pkey = keep;
+    c.eof = false;
   } else {
-    cur.pkey = recs.empty() ? 0 : recs.front();
-    cur.eof = recs.empty();
+    c.pkey = recs.empty() ? 0 : recs.front();
+    c.eof = recs.empty();
   }
   invalidateChildren(t);
 }
@@ -317,25 +345,45 @@ int64_t Project::appendRecord(const TableDef& t) {
     fkey = parent ? currentRecord(*parent) : 0;
     if (fkey <= 0) throw std::runtime_error("Kein aktueller Datensatz in der übergeordneten Tabelle von " + t.name);
   }
+  const int64_t before = changeCount();
   db_.execute("INSERT INTO " + sql::quoteIdentifier(t.name) + " (FKEY, KARTIXID) VALUES (?, ?)", {fkey, int64_t{dataObject_}});
   const int64_t pkey = db_.lastInsertId();
+  keepKeyLists(before, [&](int32_t tableId, KeyList& list) {
+    if (tableId != t.id || list.parentKey != fkey) return;
+    if (list.keys.empty() || list.keys.back() < pkey)
+      list.keys.push_back(pkey);
+    else
+      list.known = false;
+  });
   setCurrentRecord(t, pkey);
   markChanged(t, pkey, kPostAppended);
   return pkey;
 }
 
-void Project::deleteRecord(const TableDef& t, int64_t pkey) {
+void Project::removeRecordTree(const TableDef& t, int64_t pkey, std::map<int32_t, std::set<int64_t>>& removed) {
   for (const auto* child : appdef_.childTables(t.id)) {
     std::vector<int64_t> keys;
     auto q = db_.prepare("SELECT PKEY FROM " + sql::quoteIdentifier(child->name) + " WHERE FKEY = ?");
     q.bind(1, pkey);
     while (q.step()) keys.push_back(q.integer(0).value_or(0));
-    for (auto k : keys) deleteRecord(*child, k);
+    for (auto k : keys) removeRecordTree(*child, k, removed);
   }
   db_.execute("DELETE FROM " + sql::quoteIdentifier(t.name) + " WHERE PKEY = ?", {pkey});
+  removed[t.id].insert(pkey);
   pending_.erase({t.id, pkey});
   if (cursors_[t.id].pkey == pkey) cursors_[t.id].valid = false;
   invalidateChildren(t);
+}
+
+void Project::deleteRecord(const TableDef& t, int64_t pkey) {
+  const int64_t before = changeCount();
+  std::map<int32_t, std::set<int64_t>> removed;
+  removeRecordTree(t, pkey, removed);
+  keepKeyLists(before, [&](int32_t tableId, KeyList& list) {
+    auto gone = removed.find(tableId);
+    if (gone == removed.end()) return;
+    std::erase_if(list.keys, [&](int64_t k) { return gone->second.count(k) > 0; });
+  });
 }
 
 int64_t Project::recordOfObject(int32_t id, const TableDef& t) const {
@@ -409,8 +457,24 @@ bool Project::setValue(const TableDef& t, int64_t pkey, const std::string& attri
   } else {
     v = text;
   }
+  const int64_t before = changeCount();
   db_.execute("UPDATE " + sql::quoteIdentifier(t.name) + " SET " + sql::quoteIdentifier(a.name) + " = ? WHERE PKEY = ?",
               {v, pkey});
+  keepKeyLists(before, [](int32_t, KeyList&) {});  // no key changed
+  markChanged(t, pkey, kPostChanged);
+  return true;
+}
+
+bool Project::setParent(const TableDef& t, int64_t pkey, int64_t parentKey) {
+  const TableDef* parent = t.parentId ? appdef_.table(t.parentId) : nullptr;
+  if (!parent) return false;
+  const int32_t owner = objectOfRecord(t, pkey);
+  if (owner <= 0 || objectOfRecord(*parent, parentKey) != owner) return false;
+  const int64_t before = changeCount();
+  db_.execute("UPDATE " + sql::quoteIdentifier(t.name) + " SET FKEY = ? WHERE PKEY = ?", {parentKey, pkey});
+  keepKeyLists(before, [&](int32_t tableId, KeyList& list) {
+    if (tableId == t.id) list.known = false;
+  });
   markChanged(t, pkey, kPostChanged);
   return true;
 }

@@ -124,6 +124,10 @@ class Project {
   // empty text stores null). False when the record does not exist or the value
   // does not fit the attribute.
   bool setValue(const TableDef& table, int64_t pkey, const std::string& attribute, const std::string& text);
+  // Moves a record to another parent record (its FKEY). Only a record of
+  // the table's parent table that belongs to the same object is accepted;
+  // false for anything else.
+  bool setParent(const TableDef& table, int64_t pkey, int64_t parentKey);
 
   // Pending posts: records appended or changed since their last post.
   void markChanged(const TableDef& table, int64_t pkey, PostCode code);
@@ -139,10 +143,31 @@ class Project {
     int64_t pkey = 0;
     bool eof = true;
   };
+  // The keys a table's cursor walks, kept until the table changes: a list
+  // serves while the database counts no change since it was read (stamp) and
+  // the parent record is the same. The project's own writes adjust the
+  // lists they touch and keep the others; any other write makes them stale.
+  struct KeyList {
+    bool known = false;
+    int64_t parentKey = 0;
+    int64_t stamp = -1;
+    std::vector<int64_t> keys;  // ascending
+  };
   void createSchema();
   Cursor& cursor(const TableDef& table);
+  const std::vector<int64_t>& keyList(const TableDef& table);
+  int64_t changeCount();
+  // After a write of the project's own that began at change count `before`:
+  // adjust(tableId, list) on every list that was current then, which stays
+  // current.
+  template <class Adjust>
+  void keepKeyLists(int64_t before, Adjust&& adjust);
+  void removeRecordTree(const TableDef& table, int64_t pkey, std::map<int32_t, std::set<int64_t>>& removed);
   void invalidateChildren(const TableDef& table);
-  void resetCursors() { cursors_.clear(); }
+  void resetCursors() {
+    cursors_.clear();
+    keyLists_.clear();
+  }
 
   std::string projectDir_;
   std::string verfahrenDir_;
@@ -153,6 +178,7 @@ class Project {
   int32_t activeClass_ = 0;
   std::vector<int32_t> selection_;
   std::map<int32_t, Cursor> cursors_;  // by table id
+  std::map<int32_t, KeyList> keyLists_;  // by table id, for the data object
   std::map<std::pair<int32_t, int64_t>, PostCode> pending_;
   // Parsed geometries by object, with the GML text each was read from: an
   // entry serves only while the stored text is the same.
