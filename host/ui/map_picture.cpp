@@ -70,6 +70,8 @@ void hatchPath(cairo_t* cr) {
   cairo_path_extents(cr, &x0, &y0, &x1, &y1);
   cairo_save(cr);
   cairo_clip(cr);
+  // Crisp lines: every hatch pixel has the fill colour itself.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_line_width(cr, 1);
   const double height = y1 - y0;
   for (double x = x0 - height; x <= x1; x += kHatchSpacing) {
