@@ -37,6 +37,7 @@ class Picture {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGreen = 0x00FF00;  // Brushcolor 65280 (0x00BBGGRR)
+constexpr uint32_t kRed = 0xFF0000;    // color 255: red is the low byte
 
 // The sample with one biotope area left, BT-4011-0001 (a rectangle that
 // HabitatPaint fills green with a red outline): the picture is that area.
@@ -75,6 +76,14 @@ TEST_F(MapPicture, SolidFillHasTheAreasColourAndTheProjectsAspect) {
   EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), kGreen);
   EXPECT_EQ(picture.pixel(picture.width() / 3, picture.height() / 3), kGreen);
   EXPECT_EQ(picture.pixel(0, 0), kWhite);  // the margin
+  // The outline, three pixels wide, crosses the middle row in red.
+  int red = 0, blue = 0;
+  for (int x = 0; x < picture.width(); ++x) {
+    red += picture.pixel(x, picture.height() / 2) == kRed;
+    blue += picture.pixel(x, picture.height() / 2) == 0x0000FF;
+  }
+  EXPECT_GE(red, 2);
+  EXPECT_EQ(blue, 0);
 }
 
 TEST_F(MapPicture, HatchedFillLeavesBackgroundInside) {
