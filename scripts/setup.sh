@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libpugixml-dev zlib1g-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libsodium-dev
-  libgeos-dev libshp-dev
+  libgeos-dev libshp-dev libcairo2-dev
   clang libclang-rt-14-dev
   python3 python3-dbf python3-dbfread
 )

@@ -1,10 +1,12 @@
 // Object commands: create, build and load objects, change their geometry and
-// identifier, construct in steps, select, activate, delete, paste, repaint.
+// identifier, construct in steps, select, activate, delete, paste, repaint,
+// and the map picture of the last repaint.
 #include "host/api/session.h"
 #include "host/scenario/command_table.h"
 #include "host/scenario/command_words.h"
 #include "host/scenario/runner.h"
 #include "host/scenario/sample_project.h"
+#include "host/ui/map_picture.h"
 
 namespace kx::scenario {
 namespace {
@@ -99,6 +101,16 @@ void pasteCommand(Runner& r, const Words& w, const Command&) {
 
 void repaintCommand(Runner&, const Words&, const Command&) { Session::get().repaint(); }
 
+void mapCommand(Runner& r, const Words& w, const Command&) {
+  need(w, 2, 2, "map DATEI.png");
+  try {
+    host::writeMapPicture(w[1]);
+  } catch (const host::MapPictureError& e) {
+    throw Failure(std::string("map: ") + e.what());
+  }
+  r.out() << "  Karte geschrieben: " << w[1] << "\n";
+}
+
 }  // namespace
 
 void addObjectCommands(CommandTable& t) {
@@ -114,6 +126,7 @@ void addObjectCommands(CommandTable& t) {
   t.add("delete", "delete object KENNUNG", deleteCommand);
   t.add("paste", "paste KENNUNG...", pasteCommand);
   t.add("repaint", "repaint", repaintCommand);
+  t.add("map", "map DATEI.png", mapCommand);
 }
 
 }  // namespace kx::scenario
