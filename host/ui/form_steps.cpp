@@ -13,14 +13,14 @@ using Type = FormAction::Type;
 // What a step takes after its verb.
 enum class Arg { Name, NameText, NameNumber, Result, Nothing, Check };
 
-struct StepSpec {
+struct StepShape {
   const char* verb;
   Arg arg;
   Type type;
   const char* usage;
 };
 
-constexpr StepSpec kSteps[] = {
+constexpr StepShape kSteps[] = {
     {"click", Arg::Name, Type::Click, "click NAME"},
     {"dblclick", Arg::Name, Type::DoubleClick, "dblclick NAME"},
     {"set", Arg::NameText, Type::SetText, "set NAME TEXT"},
@@ -35,29 +35,29 @@ constexpr StepSpec kSteps[] = {
     {"expect", Arg::Check, Type::Expect, "expect NAME TEXT | expect NAME contains TEXT"},
 };
 
-const StepSpec* specOf(const std::string& verb) {
+const StepShape* shapeOf(const std::string& verb) {
   const std::string v = platform::foldCase(verb);
   for (const auto& s : kSteps)
     if (v == s.verb) return &s;
   return nullptr;
 }
 
-// How many words a step of the spec has, given its third word (for expect).
-size_t wordCount(const StepSpec& s, const std::string& third) {
+// How many words a step of this shape has (expect: without "contains").
+size_t wordCount(const StepShape& s) {
   switch (s.arg) {
     case Arg::Nothing: return 1;
     case Arg::Name:
     case Arg::Result: return 2;
     case Arg::NameText:
     case Arg::NameNumber: return 3;
-    case Arg::Check: return third == "contains" ? 4 : 3;
+    case Arg::Check: return 3;
   }
   return 1;
 }
 
 }  // namespace
 
-bool isFormStep(const std::string& verb) { return specOf(verb) != nullptr; }
+bool isFormStep(const std::string& verb) { return shapeOf(verb) != nullptr; }
 
 int modalResultOf(const std::string& name) {
   const std::string n = platform::foldCase(name);
@@ -74,18 +74,18 @@ int modalResultOf(const std::string& name) {
 
 FormAction parseFormStep(const std::vector<std::string>& st) {
   if (st.empty()) throw FormStepError("Formularschritt fehlt");
-  const StepSpec* spec = specOf(st[0]);
-  if (!spec) throw FormStepError("unbekannter Formularschritt '" + st[0] + "'");
+  const StepShape* shape = shapeOf(st[0]);
+  if (!shape) throw FormStepError("unbekannter Formularschritt '" + st[0] + "'");
   FormAction a;
-  a.type = spec->type;
-  if (spec->arg == Arg::Nothing) {
+  a.type = shape->type;
+  if (shape->arg == Arg::Nothing) {
     a.index = ui::mrCancel;
     return a;
   }
-  const bool fits = spec->arg == Arg::Check ? st.size() == 3 || (st.size() == 4 && st[2] == "contains")
-                                            : st.size() == wordCount(*spec, "");
-  if (!fits) throw FormStepError(std::string("Formularschritt: ") + spec->usage);
-  switch (spec->arg) {
+  const bool fits = shape->arg == Arg::Check ? st.size() == 3 || (st.size() == 4 && st[2] == "contains")
+                                            : st.size() == wordCount(*shape);
+  if (!fits) throw FormStepError(std::string("Formularschritt: ") + shape->usage);
+  switch (shape->arg) {
     case Arg::Result: a.index = modalResultOf(st[1]); break;
     case Arg::NameNumber: {
       const auto n = platform::parseInteger(st[2]);
@@ -118,18 +118,18 @@ std::vector<std::string> formStepWords(const std::string& line) {
   const std::string verb = nextWord();
   if (verb.empty()) return words;
   words.push_back(verb);
-  const StepSpec* spec = specOf(verb);
-  if (!spec) {
+  const StepShape* shape = shapeOf(verb);
+  if (!shape) {
     for (std::string w = nextWord(); !w.empty(); w = nextWord()) words.push_back(w);
     return words;
   }
-  if (spec->arg == Arg::Nothing) return words;
+  if (shape->arg == Arg::Nothing) return words;
   const std::string name = nextWord();
   if (name.empty()) return words;
   words.push_back(name);
-  if (spec->arg == Arg::Name || spec->arg == Arg::Result) return words;
+  if (shape->arg == Arg::Name || shape->arg == Arg::Result) return words;
   std::string rest = platform::trimText(std::string_view(line).substr(i));
-  if (spec->arg == Arg::Check && rest.rfind("contains ", 0) == 0) {
+  if (shape->arg == Arg::Check && rest.rfind("contains ", 0) == 0) {
     words.push_back("contains");
     rest = platform::trimText(std::string_view(rest).substr(9));
   }
