@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   libpugixml-dev zlib1g-dev libjpeg62-turbo-dev
-  libcurl4-openssl-dev libsodium-dev
+  libcurl4-openssl-dev libsodium-dev libmicrohttpd-dev
+  libedit-dev gdal-bin graphviz
   libgeos-dev libshp-dev libcairo2-dev
   clang libclang-rt-14-dev
   python3 python3-dbf python3-dbfread
