@@ -7,6 +7,7 @@
 #include "host/api/session.h"
 #include "host/scenario/command_table.h"
 #include "host/scenario/command_words.h"
+#include "host/scenario/commands_reportserver.h"
 #include "host/scenario/runner.h"
 
 namespace kx::scenario {
@@ -260,6 +261,7 @@ constexpr Expectation kExpectations[] = {
     {"value", expectValue},   {"object", expectObject},       {"active", expectActive}, {"selection", expectSelection},
     {"symbol", expectSymbol}, {"file", expectFile},           {"sql", expectSql},       {"dbf", expectDbf},
     {"trace", expectTrace},   {"cursor", expectCursor},
+    {"request", expectRequest}, {"requests", expectRequests}, {"page", expectPage},
 };
 
 void expectCommand(Runner& r, const Words& w, const Command&) {
@@ -278,7 +280,8 @@ void addExpectCommands(CommandTable& t) {
         "expect object KENNUNG [exists|missing] | expect active KENNUNG | expect selection KENNUNG...\n"
         "expect symbol KENNUNG ID|FELD=WERT... | expect file PFAD [exists|missing|contains TEXT] | expect sql \"SELECT ...\" [ZEILE...]\n"
         "expect dbf DATEI rows N | row N FELD=WERT... | has FELD=WERT...\n"
-        "expect trace contains TEXT | expect cursor default|wait",
+        "expect trace contains TEXT | expect cursor default|wait\n"
+        "expect request PFAD | expect requests N | expect page DATEI html|text KENNUNG",
         expectCommand);
 }
 
