@@ -244,7 +244,9 @@ const std::vector<int64_t>& Project::keyList(const TableDef& t) {
   const TableDef* parent = t.parentId ? appdef_.table(t.parentId) : nullptr;
   int64_t parentKey = 0;
   if (parent) {
+    if (!readingKeys_.insert(t.id).second) return kNone;  // the parent chain came back to this table
     parentKey = currentRecord(*parent);
+    readingKeys_.erase(t.id);
     if (parentKey <= 0) return kNone;
   }
   const int64_t stamp = changeCount();
@@ -277,9 +279,16 @@ Project::Cursor& Project::cursor(const TableDef& t) {
 }
 
 void Project::invalidateChildren(const TableDef& t) {
-  for (const auto* child : appdef_.childTables(t.id)) {
-    cursors_[child->id].valid = false;
-    invalidateChildren(*child);
+  // Every table below t, each once: a `vater` cycle does not lead round again.
+  std::set<int32_t> seen{t.id};
+  std::vector<int32_t> open{t.id};
+  while (!open.empty()) {
+    const int32_t id = open.back();
+    open.pop_back();
+    for (const auto* child : appdef_.childTables(id)) {
+      cursors_[child->id].valid = false;
+      if (seen.insert(child->id).second) open.push_back(child->id);
+    }
   }
 }
 
@@ -361,6 +370,7 @@ int64_t Project::appendRecord(const TableDef& t) {
 }
 
 void Project::removeRecordTree(const TableDef& t, int64_t pkey, std::map<int32_t, std::set<int64_t>>& removed) {
+  if (!removed[t.id].insert(pkey).second) return;  // reached again through a `vater` cycle
   for (const auto* child : appdef_.childTables(t.id)) {
     std::vector<int64_t> keys;
     auto q = db_.prepare("SELECT PKEY FROM " + sql::quoteIdentifier(child->name) + " WHERE FKEY = ?");
@@ -369,7 +379,6 @@ void Project::removeRecordTree(const TableDef& t, int64_t pkey, std::map<int32_t
     for (auto k : keys) removeRecordTree(*child, k, removed);
   }
   db_.execute("DELETE FROM " + sql::quoteIdentifier(t.name) + " WHERE PKEY = ?", {pkey});
-  removed[t.id].insert(pkey);
   pending_.erase({t.id, pkey});
   if (cursors_[t.id].pkey == pkey) cursors_[t.id].valid = false;
   invalidateChildren(t);

@@ -179,6 +179,9 @@ class Project {
   std::vector<int32_t> selection_;
   std::map<int32_t, Cursor> cursors_;  // by table id
   std::map<int32_t, KeyList> keyLists_;  // by table id, for the data object
+  // Tables whose key lists are being read: a parent chain that leads back to
+  // one of them (a `vater` cycle in the definition) has no records.
+  std::set<int32_t> readingKeys_;
   std::map<std::pair<int32_t, int64_t>, PostCode> pending_;
   // Parsed geometries by object, with the GML text each was read from: an
   // entry serves only while the stored text is the same.

@@ -46,8 +46,23 @@ void expectMessage(Runner& r, const Words& w) {
   if (!held) fail(expected, inQuotes(seen));
 }
 
+// The next text a form's status line showed (in order, as messages are checked).
+void expectStatus(Runner& r, const Words& w) {
+  need(w, 3, 4, "expect status [contains] TEXT");
+  const bool contains = w.size() == 4;
+  if (contains && w[2] != "contains") throw Failure("expect status contains TEXT erwartet");
+  const std::string want = w.back();
+  const auto texts = r.scripted("expect status").statusTexts();
+  const std::string expected = std::string("Statuszeile ") + (contains ? "mit " : "") + inQuotes(want);
+  size_t& checked = r.checkedStatus();
+  if (checked >= texts.size()) fail(expected, "keinen weiteren Text der Statuszeile");
+  const std::string& seen = texts[checked++];
+  const bool held = contains ? seen.find(want) != std::string::npos : seen == want;
+  if (!held) fail(expected, inQuotes(seen));
+}
+
 void expectNo(Runner& r, const Words& w) {
-  need(w, 3, 3, "expect no messages|forms|violations");
+  need(w, 3, 3, "expect no messages|forms|status|violations");
   auto& ui = r.scripted("expect no");
   if (w[2] == "messages") {
     const auto messages = ui.messages();
@@ -56,10 +71,14 @@ void expectNo(Runner& r, const Words& w) {
   } else if (w[2] == "forms") {
     const auto forms = ui.forms();
     if (r.checkedForms() < forms.size()) fail("kein weiteres Formular", joined(unchecked(forms, r.checkedForms())));
+  } else if (w[2] == "status") {
+    const auto texts = ui.statusTexts();
+    if (r.checkedStatus() < texts.size())
+      fail("kein weiterer Text der Statuszeile", joined(unchecked(texts, r.checkedStatus())));
   } else if (w[2] == "violations") {
     if (!ui.violations().empty()) fail("keine Verletzung der Regeln der Oberfläche", joined(ui.violations()));
   } else {
-    throw Failure("expect no messages|forms|violations erwartet");
+    throw Failure("expect no messages|forms|status|violations erwartet");
   }
 }
 
@@ -260,7 +279,7 @@ constexpr Expectation kExpectations[] = {
     {"result", expectResult}, {"message", expectMessage},     {"no", expectNo},         {"form", expectForm},
     {"value", expectValue},   {"object", expectObject},       {"active", expectActive}, {"selection", expectSelection},
     {"symbol", expectSymbol}, {"file", expectFile},           {"sql", expectSql},       {"dbf", expectDbf},
-    {"trace", expectTrace},   {"cursor", expectCursor},
+    {"trace", expectTrace},   {"cursor", expectCursor},       {"status", expectStatus},
     {"request", expectRequest}, {"requests", expectRequests}, {"page", expectPage},
 };
 
@@ -275,12 +294,12 @@ void expectCommand(Runner& r, const Words& w, const Command&) {
 
 void addExpectCommands(CommandTable& t) {
   t.add("expect",
-        "expect result N | expect message [contains] TEXT | expect no messages|forms|violations\n"
+        "expect result N | expect message [contains] TEXT | expect no messages|forms|status|violations\n"
         "expect form KLASSE [ERGEBNIS|open] | expect value KENNUNG TABELLE ATTRIBUT TEXT\n"
         "expect object KENNUNG [exists|missing] | expect active KENNUNG | expect selection KENNUNG...\n"
         "expect symbol KENNUNG ID|FELD=WERT... | expect file PFAD [exists|missing|contains TEXT] | expect sql \"SELECT ...\" [ZEILE...]\n"
         "expect dbf DATEI rows N | row N FELD=WERT... | has FELD=WERT...\n"
-        "expect trace contains TEXT | expect cursor default|wait\n"
+        "expect trace contains TEXT | expect cursor default|wait | expect status [contains] TEXT\n"
         "expect request PFAD | expect requests N | expect page DATEI html|text KENNUNG",
         expectCommand);
 }

@@ -23,6 +23,7 @@ Runner::Runner(hostui::ScriptedBackend* scripted, hostui::ConsoleBackend* consol
     scripted_->takeCheckFailures();
     checkedMessages_ = scripted_->messages().size();
     checkedForms_ = scripted_->forms().size();
+    checkedStatus_ = scripted_->statusTexts().size();
     echoed_ = scripted_->transcript().size();
     Session::get().setUiBackend(scripted_);
   } else {

@@ -78,6 +78,8 @@ class Runner {
   // How many message boxes and forms the expectations have checked so far.
   size_t& checkedMessages() { return checkedMessages_; }
   size_t& checkedForms() { return checkedForms_; }
+  // How many status line texts the expectations have checked so far.
+  size_t& checkedStatus() { return checkedStatus_; }
 
  private:
   std::vector<std::string> expand(const std::vector<Word>& words);
@@ -101,6 +103,7 @@ class Runner {
   bool hasResult_ = false;
   size_t checkedMessages_ = 0;
   size_t checkedForms_ = 0;
+  size_t checkedStatus_ = 0;
   size_t echoed_ = 0;
 };
 

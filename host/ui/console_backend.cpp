@@ -65,6 +65,7 @@ void ConsoleBackend::render(const ui::Form& form) const {
       case ui::ControlKind::Edit:
       case ui::ControlKind::SpinEdit:
       case ui::ControlKind::ComboBox:
+      case ui::ControlKind::StatusBar:
         out_ << " = \"" << (c->password ? std::string(c->text.size(), '*') : c->text) << "\"";
         break;
       case ui::ControlKind::CheckBox:

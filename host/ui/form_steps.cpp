@@ -141,7 +141,8 @@ std::string controlValue(const ui::Control& c) {
   switch (c.kind()) {
     case ui::ControlKind::Edit:
     case ui::ControlKind::SpinEdit:
-    case ui::ControlKind::ComboBox: return c.text;
+    case ui::ControlKind::ComboBox:
+    case ui::ControlKind::StatusBar: return c.text;
     case ui::ControlKind::Memo: return c.memoText();
     case ui::ControlKind::ListBox:
     case ui::ControlKind::RadioGroup: return c.selectedItem();

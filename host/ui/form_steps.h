@@ -50,7 +50,7 @@ std::vector<std::string> formStepWords(const std::string& line);
 // the form throws for an unknown control or a bad value.
 std::string applyFormStep(ui::Form& form, const FormAction& step);
 
-// What a control shows, as a check compares it: an edit's text, a list's
+// What a control shows, as a check compares it: an edit's or a status line's text, a list's
 // selected entry, "checked"/"unchecked", a date as JJJJ-MM-TT, else the caption.
 std::string controlValue(const ui::Control& control);
 

@@ -1,13 +1,13 @@
 #include "host/ui/scripted_backend.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace kx::hostui {
 
 using ui::Form;
 
-ScriptedBackend::ScriptedBackend() = default;
-ScriptedBackend::~ScriptedBackend() = default;
 
 std::vector<std::string> ScriptedBackend::takeCheckFailures() {
   std::vector<std::string> out;
@@ -54,6 +54,39 @@ std::vector<std::string> ScriptedBackend::forms() const {
   }
   return out;
 }
+
+std::vector<std::string> ScriptedBackend::statusTexts() const {
+  std::vector<std::string> out;
+  for (const auto& e : transcript_)
+    if (e.kind == "Status") out.push_back(e.text);
+  return out;
+}
+
+class ScriptedBackend::StatusWatch {
+ public:
+  StatusWatch(ScriptedBackend& backend, Form& form) {
+    for (const auto& c : form.controls()) {
+      if (c->kind() != ui::ControlKind::StatusBar) continue;
+      ui::Control* line = c.get();
+      saved_.emplace_back(line, line->onChange);
+      line->onChange = [&backend, line, before = line->onChange] {
+        if (line->owner().isShown()) backend.record("Status", line->text);
+        if (before) before();
+      };
+    }
+  }
+  // Puts the handlers back.
+  void restore() {
+    for (auto& [line, handler] : saved_) line->onChange = std::move(handler);
+    saved_.clear();
+  }
+
+ private:
+  std::vector<std::pair<ui::Control*, std::function<void()>>> saved_;
+};
+
+ScriptedBackend::ScriptedBackend() = default;
+ScriptedBackend::~ScriptedBackend() = default;
 
 void ScriptedBackend::clearTranscript() {
   transcript_.clear();
@@ -108,6 +141,7 @@ void ScriptedBackend::apply(Form& form, const FormAction& action) {
 int ScriptedBackend::showModal(Form& form) {
   if (cursor_ == ui::Cursor::Wait) violation("Formular bei Wartecursor: " + form.className);
   form.modalResult = ui::mrNone;
+  StatusWatch status(*this, form);
   form.markShown(true);
   form.runOnShow();
   bool scripted = false;
@@ -128,6 +162,7 @@ int ScriptedBackend::showModal(Form& form) {
   if (cancelled) form.modalResult = ui::mrCancel;
   form.runOnClose();
   form.markShown(false);
+  status.restore();
   record("Form", form.className + " \"" + form.caption + "\" -> " + ui::modalResultName(form.modalResult) +
                      (cancelled ? (scripted ? " (offen geblieben, abgebrochen)" : " (abgebrochen)") : ""));
   return form.modalResult;
@@ -135,12 +170,17 @@ int ScriptedBackend::showModal(Form& form) {
 
 void ScriptedBackend::showNonModal(Form& form) {
   windows_.addForm(form);
+  if (!nonModalStatus_.count(&form)) nonModalStatus_.emplace(&form, std::make_unique<StatusWatch>(*this, form));
   form.markShown(true);
   form.runOnShow();
   record("Form", form.className + " \"" + form.caption + "\" geöffnet");
 }
 
 void ScriptedBackend::formGone(Form& form) {
+  if (auto it = nonModalStatus_.find(&form); it != nonModalStatus_.end()) {
+    it->second->restore();
+    nonModalStatus_.erase(it);
+  }
   if (windows_.removeForm(form)) {
     record("Form", form.className + " \"" + form.caption + "\" geschlossen");
   }

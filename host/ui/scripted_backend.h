@@ -5,6 +5,8 @@
 // must be back before any message box.
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +26,9 @@ struct FormScript {
 };
 
 struct TranscriptEntry {
-  std::string kind;  // Information, Warning, Error, Confirmation, Plain, Form, File, Directory, Cursor, Timer, Violation
+  // Information, Warning, Error, Confirmation, Plain, Form, File, Directory,
+  // Cursor, Timer, Status (a text a form's status line showed), Violation
+  std::string kind;
   std::string text;
 };
 
@@ -49,6 +53,8 @@ class ScriptedBackend : public ui::Backend {
   // Forms shown (modal ones with their result, non-modal ones opened), as
   // their transcript texts, in order; the closing of a non-modal form is left out.
   std::vector<std::string> forms() const;
+  // The texts the status lines of open forms showed, in order.
+  std::vector<std::string> statusTexts() const;
   const std::vector<std::string>& violations() const { return violations_; }
   void clearTranscript();
   // Echo each message box and form as one line to a stream (null: off).
@@ -91,6 +97,9 @@ class ScriptedBackend : public ui::Backend {
   void violation(std::string text);
   bool fileDialog(const char* what, ui::FileDialog& dialog);
   void apply(ui::Form& form, const FormAction& action);
+  // Records each text a status line of the form shows from now on. The
+  // result puts back the handlers the lines had (for a modal form, when it closes).
+  class StatusWatch;
 
   std::deque<int> messageAnswers_;
   std::deque<FormScript> formScripts_;
@@ -100,6 +109,7 @@ class ScriptedBackend : public ui::Backend {
   std::vector<std::string> violations_;
   WindowRegistry windows_;
   std::vector<std::string> checkFailures_;
+  std::map<const ui::Form*, std::unique_ptr<StatusWatch>> nonModalStatus_;
   ui::Cursor cursor_ = ui::Cursor::Default;
   std::FILE* echo_ = nullptr;
 };

@@ -20,6 +20,8 @@ class TReportText {
   // Adds the lines that separate this report from the one before it in a
   // common file: an empty line, the separator and another empty line.
   void AddSeparator();
+  // Adds the lines of another text.
+  void Append(const TReportText& other) { bytes_ += other.bytes_; }
   bool Empty() const { return bytes_.empty(); }
   // The file's bytes.
   const std::string& Bytes() const { return bytes_; }

@@ -1,0 +1,197 @@
+#include "reports/local/frm_objektreport.h"
+
+#include "foundation/hostapi/guards.h"
+#include "foundation/platform/fs.h"
+#include "foundation/platform/text.h"
+#include "foundation/tokens/paths.h"
+#include "foundation/ui/backend.h"
+#include "reports/local/report_error.h"
+#include "reports/local/report_run.h"
+#include "reports/local/report_settings.h"
+
+namespace kx::reportlocal {
+
+using ui::ControlKind;
+
+namespace {
+constexpr const char* kStart = "Start";
+constexpr const char* kWeiter = "Weiter";
+}  // namespace
+
+std::string NoOutputDirMessage(const std::string& dir) {
+  return "Das Ausgabeverzeichnis " + dir + " existiert nicht oder ist kein Verzeichnis.";
+}
+
+TfrmObjektreport::TfrmObjektreport() : ui::Form("TfrmObjektreport", "VELANO-Objektreport (lokal)") {
+  clientWidth = 454;
+  clientHeight = 374;
+  auto& typ = add(ControlKind::RadioGroup, "rgReporttyp", " Typ des Objektreports ");
+  typ.bounds = {8, 8, 438, 73};
+  typ.items = {"Objekte aus der Selektionsmenge", "Objekte der aktuell gewählten Fachschale"};
+  add(ControlKind::Label, "Label1", "Zeilenlänge für Memofelder:").bounds = {21, 92, 0, 0};
+  auto& lineLength = add(ControlKind::Edit, "EditLineLength");
+  lineLength.bounds = {161, 87, 33, 21};
+  lineLength.maxLength = 3;
+  add(ControlKind::Panel, "PanelSchritt1").bounds = {8, 115, 438, 210};
+
+  auto& box1 = add(ControlKind::GroupBox, "GroupBox1", " Ausgabeverzeichnis ");
+  box1.parent = "PanelSchritt1";
+  box1.bounds = {6, 8, 415, 49};
+  auto& dir = add(ControlKind::Edit, "editOutputDir");
+  dir.parent = "GroupBox1";
+  dir.bounds = {9, 17, 378, 21};
+  auto& selDir = add(ControlKind::Button, "btnSelDir");
+  selDir.parent = "GroupBox1";
+  selDir.bounds = {389, 17, 21, 21};
+  selDir.onClick = [this] { btnSelDirClick(); };
+
+  auto& memo = add(ControlKind::Memo, "Memo1");
+  memo.parent = "PanelSchritt1";
+  memo.bounds = {6, 63, 415, 82};
+  memo.readOnly = true;
+  memo.lines = {"Sie haben die Möglichkeit, den gesamten Report in eine Datei zu  schreiben oder je ",
+                "Geoobjekt eine eigene Datei zu erzeugen.",
+                "Wenn Sie den Report je Geoobjekt in eine einzelne Datei schreiben ollen, dann ",
+                "kreuzen Sie btte das Kästchen an."};
+  auto& separate = add(ControlKind::CheckBox, "cbSeperateFiles", "Objektreport in seperate Datei je Geoobjekt");
+  separate.parent = "PanelSchritt1";
+  separate.bounds = {11, 128, 289, 17};
+  separate.onClick = [this] { cbSeperateFilesClick(); };
+
+  auto& box2 = add(ControlKind::GroupBox, "GroupBox2", " Ausgabedatei ");
+  box2.parent = "PanelSchritt1";
+  box2.bounds = {6, 63, 415, 49};
+  auto& file = add(ControlKind::Edit, "editOutputFile");
+  file.parent = "GroupBox2";
+  file.bounds = {9, 17, 378, 21};
+  auto& selFile = add(ControlKind::Button, "btnSelFile");
+  selFile.parent = "GroupBox2";
+  selFile.bounds = {389, 17, 21, 21};
+  selFile.onClick = [this] { btnSelFileClick(); };
+
+  auto& abbruch = add(ControlKind::Button, "btnAbbruch", "Abbruch");
+  abbruch.parent = "PanelSchritt1";
+  abbruch.bounds = {15, 159, 118, 32};
+  abbruch.modalResult = ui::mrCancel;
+  auto& zurueck = add(ControlKind::Button, "btnZurueck", "Zurück");
+  zurueck.parent = "PanelSchritt1";
+  zurueck.bounds = {178, 159, 118, 32};
+  zurueck.onClick = [this] { btnZurueckClick(); };
+  auto& weiter = add(ControlKind::Button, "btnWeiter", kWeiter);
+  weiter.parent = "PanelSchritt1";
+  weiter.bounds = {298, 159, 118, 32};
+  weiter.onClick = [this] { btnWeiterClick(); };
+  add(ControlKind::StatusBar, "StatusBar1").bounds = {0, 348, 454, 26};
+  FormCreate();
+}
+
+void TfrmObjektreport::SetStatus(const std::string& text) { setText("StatusBar1", text); }
+
+void TfrmObjektreport::FormCreate() {
+  control("btnZurueck").visible = false;
+  control("GroupBox2").visible = false;
+  const TReportSettings s = ReadReportSettings();
+  control("editOutputDir").text = s.OutputDir;
+  select("rgReporttyp", s.ReportType == 1 ? 1 : 0);
+  setChecked("cbSeperateFiles", s.SeperateObjects);  // runs its click handler
+  control("editOutputFile").text = s.FileName;
+  control("EditLineLength").text = s.LineLength >= 0 && s.LineLength <= 999 ? std::to_string(s.LineLength) : "";
+}
+
+void TfrmObjektreport::SetWeiterCaption(bool start) {
+  auto& weiter = control("btnWeiter");
+  weiter.caption = start ? kStart : kWeiter;
+  weiter.bold = start;
+  weiter.underline = start;
+}
+
+void TfrmObjektreport::cbSeperateFilesClick() { SetWeiterCaption(control("cbSeperateFiles").checked); }
+
+void TfrmObjektreport::btnWeiterClick() {
+  if (control("btnWeiter").caption == kStart) return Start();
+  control("btnZurueck").visible = true;
+  SetWeiterCaption(true);
+  control("Memo1").visible = false;
+  control("cbSeperateFiles").visible = false;
+  control("GroupBox2").visible = true;
+}
+
+void TfrmObjektreport::btnZurueckClick() {
+  control("btnZurueck").visible = false;
+  SetWeiterCaption(false);
+  control("Memo1").visible = true;
+  control("cbSeperateFiles").visible = true;
+  control("GroupBox2").visible = false;
+}
+
+void TfrmObjektreport::btnSelDirClick() {
+  ui::DirDialog dialog;
+  dialog.title = "Ausgabeverzeichnis";
+  dialog.directory = control("editOutputDir").text;
+  dialog.allowCreate = true;
+  if (ui::backend().selectDirectory(dialog)) control("editOutputDir").text = dialog.directory;
+}
+
+void TfrmObjektreport::btnSelFileClick() {
+  ui::FileDialog dialog;
+  dialog.title = "Ausgabedatei";
+  dialog.filter = "Textdateien (*.txt)|*.txt";
+  dialog.defaultExt = "txt";
+  dialog.initialDir = control("editOutputDir").text;
+  dialog.fileName = ReadReportSettings().FileName;
+  if (!ui::backend().saveFile(dialog)) return;
+  const std::string dir = platform::directoryPart(dialog.fileName);
+  if (!dir.empty()) control("editOutputDir").text = WithOutSlash(dir);
+  control("editOutputFile").text = platform::fileName(dialog.fileName);
+}
+
+void TfrmObjektreport::Start() {
+  TReportSettings s;
+  s.OutputDir = control("editOutputDir").text;
+  s.FileName = control("editOutputFile").text;
+  s.ReportType = control("rgReporttyp").itemIndex == 1 ? 1 : 0;
+  s.SeperateObjects = control("cbSeperateFiles").checked;
+  WriteReportSettings(s);
+  const int32_t lineLength = ParseLineLength(control("EditLineLength").text);
+  if (lineLength < 1) {
+    ui::showWarning(kLineLengthMessage);
+    return;
+  }
+  WriteLineLength(lineLength);
+
+  std::string fileName = platform::trimText(s.FileName);
+  if (!s.SeperateObjects && fileName.empty()) {
+    ui::showWarning(kNoFileNameMessage);
+    return;
+  }
+  if (!s.SeperateObjects && platform::fileName(fileName).find('.') == std::string::npos) {
+    fileName += ".txt";
+    control("editOutputFile").text = fileName;
+  }
+  if (!platform::dirExists(s.OutputDir)) {
+    showErrorBox(NoOutputDirMessage(s.OutputDir));
+    return;
+  }
+
+  TReportRunParams params;
+  params.SelectionMode = s.ReportType == 0;
+  params.SeparateFiles = s.SeperateObjects;
+  params.OutputDir = s.OutputDir;
+  params.FileName = fileName;
+  params.LineLength = lineLength;
+  bool done = false;
+  try {
+    done = RunReport(params, [this](const std::string& text) { SetStatus(text); });
+  } catch (const ReportError& e) {
+    // The files of the run are as they were or complete; the user may choose another directory.
+    showErrorBox(e.what());
+    return;
+  }
+  if (done)
+    ui::showInformation(kSuccessMessage);
+  else
+    ui::messageBox(ui::MsgKind::Error, kFailureMessage);
+  close(ui::mrOk);
+}
+
+}  // namespace kx::reportlocal
