@@ -207,6 +207,34 @@ TEST(ReportWebNamesTest, ANameWrittenInTheRunGetsTheKartixId) {
   EXPECT_EQ(names.BaseFor("B", 12), "B");
 }
 
+// The generic attribute hook with ReportWeb's 8-bit texts: at most the
+// buffer's capacity, bytes as they are.
+TEST_F(ReportWebTest, AttributeHookCopiesEightBitTextUpToTheCapacity) {
+  struct Case {
+    const char* source;
+    intptr_t capacity;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"Wiese", 10, "Wiese"},
+      {"Wiese", 3, "Wie"},
+      {"Wiese", 0, ""},
+      {"Gr\xFCnland", 3, "Gr\xFC"},  // one byte per character
+  };
+  for (const auto& c : cases) {
+    char buffer[16];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    EXPECT_EQ(call(kLib, "AttributeEventHandlingFunction", reinterpret_cast<intptr_t>(c.source),
+                   reinterpret_cast<intptr_t>(buffer), c.capacity),
+              kx::kTrue);
+    EXPECT_EQ(std::string(buffer), c.want) << c.source << " " << c.capacity;
+    EXPECT_EQ(buffer[c.want.size() + 1], '#') << "nichts hinter der Null";
+  }
+  for (const char* name : {"GeneralEventHandlingFunction", "TableEventHandlingFunction", "ButtonEventHandlingFunction",
+                           "IteratorEventHandlingFunction"})
+    EXPECT_EQ(call(kLib, name), kx::kTrue) << name;
+}
+
 // Checks before the first request: each refuses the run with a warning and
 // sends nothing.
 TEST_F(ReportWebTest, RunsThatCannotWorkAreRefusedBeforeAnyRequest) {
