@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "foundation/platform/ini.h"
+#include "foundation/platform/settings.h"
 #include "host/api/session.h"
 #include "host/scenario/command_table.h"
 #include "host/scenario/command_words.h"
@@ -48,6 +49,14 @@ void iniCommand(Runner&, const Words& w, const Command&) {
   need(w, 6, 6, "ini set DATEI ABSCHNITT SCHLÜSSEL WERT");
   if (w[1] != "set") throw Failure("ini set erwartet");
   if (!platform::IniFile(w[2]).writeString(w[3], w[4], w[5])) throw Failure("kann " + w[2] + " nicht schreiben");
+}
+
+// The per-user settings store (the registry of the current user).
+void registryCommand(Runner&, const Words& w, const Command&) {
+  need(w, 6, 6, "registry set SCHLÜSSEL ABSCHNITT NAME WERT");
+  if (w[1] != "set") throw Failure("registry set erwartet");
+  if (!platform::SettingsStore::currentUser().writeString(w[2], w[3], w[4], w[5]))
+    throw Failure("kann den Wert " + w[4] + " nicht speichern");
 }
 
 void fileCommand(Runner&, const Words& w, const Command&) {
@@ -97,6 +106,7 @@ void addProjectCommands(CommandTable& t) {
         projectCommand);
   t.add("plugin", "plugin install BIBLIOTHEK", pluginCommand);
   t.add("ini", "ini set DATEI ABSCHNITT SCHLÜSSEL WERT", iniCommand);
+  t.add("registry", "registry set SCHLÜSSEL ABSCHNITT NAME WERT", registryCommand);
   t.add("file", "file write PFAD TEXT | file remove PFAD", fileCommand);
   t.add("bind", "bind EREIGNIS [NAME] = BIBLIOTHEK FUNKTION [utf16|ansi] | bind plugin BIBLIOTHEK", bindCommand);
   t.add("sql", "sql exec \"ANWEISUNG\"", sqlCommand);
