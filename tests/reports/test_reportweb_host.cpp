@@ -170,23 +170,25 @@ TEST_F(ReportWebTest, AnEarlierFileIsReplacedWhole) {
 // file of a run is replaced later in the same run.
 TEST_F(ReportWebTest, FileNamesFromIdentifiersStayInTheDirectoryAndAreNeverReused) {
   const int32_t a = id("BT-4011-0001"), b = id("BT-4011-0002"), c = id("BT-4011-0003"), d = id("BT-4011-0004");
-  const int32_t e = id("BT-4011-0005");
+  const int32_t e = id("BT-4011-0005"), f = id("BT-4011-0006");
   project().setKennung(a, "");
   project().setKennung(b, "");
   project().setKennung(c, "../../x");
   project().setKennung(d, "Doppelt");
   project().setKennung(e, "doppelt");
+  project().setKennung(f, "Grünland");  // UTF-8 file names here
   servePages();
-  const std::vector<int32_t> ids = {a, b, c, d, e};
+  const std::vector<int32_t> ids = {a, b, c, d, e, f};
   project().deselectAll();
   for (int32_t i : ids) project().select(i);
   ui().clearTranscript();
   call(kLib, "ObjektReport");
-  EXPECT_EQ(ui().messages(), std::vector<std::string>{done(5, 10)});
+  EXPECT_EQ(ui().messages(), std::vector<std::string>{done(6, 12)});
   const std::string sa = std::to_string(a), sb = std::to_string(b), se = std::to_string(e);
   const std::string safe = kx::platform::safeFileName("../../x");
   std::vector<std::string> want = {sa + ".html", sa + ".txt", sb + ".html", sb + ".txt", safe + ".html", safe + ".txt",
-                                   "Doppelt.html", "Doppelt.txt", "doppelt_" + se + ".html", "doppelt_" + se + ".txt"};
+                                   "Doppelt.html", "Doppelt.txt", "doppelt_" + se + ".html", "doppelt_" + se + ".txt",
+                                   "Grünland.html", "Grünland.txt"};
   std::sort(want.begin(), want.end());
   EXPECT_EQ(filesInOut(), want);
   EXPECT_FALSE(fs::exists(dir() + "/x.html"));
