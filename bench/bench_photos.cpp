@@ -3,12 +3,13 @@
 // same run: libjpeg-turbo's own decode of that file at scale 1/8, read from
 // the file, every scanline into one buffer. Ours: the picture loader's
 // thumbnail for Image1 (file read, header, DCT-scaled decode, fitted into the
-// box). The counter "ratio" is ours against the floor (goal: at most 1.2).
+// box). The counter "ratio" is ours against the floor (goal: at most 1.2),
+// both counted in CPU time: the machine's other work would hide the code's cost.
 //
 //   build/bin/bench_photos        (KX_BENCH_WIDTH / KX_BENCH_HEIGHT: another size)
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,7 @@ size_t floorDecode(const std::string& path, std::vector<unsigned char>& buffer) 
   return rows;
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 void BM_Thumbnail(benchmark::State& state) {
   kx::test::TempDir dir("kxbenchphotos");
@@ -86,19 +87,19 @@ void BM_Thumbnail(benchmark::State& state) {
   double floorTime = 0;
   double ourTime = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpuSeconds();
     benchmark::DoNotOptimize(floorDecode(path, buffer));
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = cpuSeconds();
     auto thumbnail = kx::editledger::LoadThumbnail(path, kx::editledger::cImageBoxWidth,
                                                     kx::editledger::cImageBoxHeight);
-    const auto t2 = std::chrono::steady_clock::now();
+    const double t2 = cpuSeconds();
     if (!thumbnail) {
       state.SkipWithError("the loader refused the picture");
       return;
     }
     benchmark::DoNotOptimize(thumbnail->rgb.data());
-    floorTime += seconds(t1 - t0);
-    ourTime += seconds(t2 - t1);
+    floorTime += t1 - t0;
+    ourTime += t2 - t1;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["floor_ms"] = floorTime / n * 1000;

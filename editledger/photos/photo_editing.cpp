@@ -41,19 +41,25 @@ void HandleFoto() {
     return;
   }
   fv.lngFvOKL = kxGetClassOf(fv.lngFvKARTIXID);
-  int32_t photoId = 0;
-  if (!MyGetIntValueByNameEx(cLinkTable, "PhotoID", photoId)) photoId = 0;
-  fv.iFvFotoID = photoId;
-  if (fv.iFvFotoID != 0 && dm.FotoWirdVerwendet(fv.iFvFotoID) >= 2 &&
-      ui::messageBox(ui::MsgKind::Warning, cMsgSharedPhoto, ui::kYesNo) != ui::mrYes) {
+  try {
+    int32_t photoId = 0;
+    if (!MyGetIntValueByNameEx(cLinkTable, "PhotoID", photoId)) photoId = 0;
+    fv.iFvFotoID = photoId;
+    if (fv.iFvFotoID != 0 && dm.FotoWirdVerwendet(fv.iFvFotoID) >= 2 &&
+        ui::messageBox(ui::MsgKind::Warning, cMsgSharedPhoto, ui::kYesNo) != ui::mrYes) {
+      CloseFotoverwaltung();
+      return;
+    }
+    if (!fv.fvControlForm) fv.fvControlForm = std::make_unique<TFormEditFoto>();
+    TFormEditFoto& form = *fv.fvControlForm;
+    form.lngOKL = fv.lngFvOKL;
+    form.InitControls(fv.iFvFotoID);
+    form.show();
+  } catch (...) {
+    // A failed start must not block the next one.
     CloseFotoverwaltung();
-    return;
+    throw;
   }
-  if (!fv.fvControlForm) fv.fvControlForm = std::make_unique<TFormEditFoto>();
-  TFormEditFoto& form = *fv.fvControlForm;
-  form.lngOKL = fv.lngFvOKL;
-  form.InitControls(fv.iFvFotoID);
-  form.show();
 }
 
 void CloseFotoverwaltung() {

@@ -176,9 +176,14 @@ TdmFotoverwaltung* GlobaldmFotoverwaltung() {
 
 TdmFotoverwaltung& EnsureDmFotoverwaltung() {
   std::unique_ptr<TdmFotoverwaltung>& slot = g_dmFotoverwaltung.get();
+  const std::string database = MyGetProjectDB();
+  // A module left from a project closed without the plug-in's close event
+  // belongs to another database: made afresh.
+  if (slot && slot->ADOConnectionProjekt().isOpen() && slot->ADOConnectionProjekt().path() != database)
+    FreeDmFotoverwaltung();
   if (!slot) {
     auto dm = std::make_unique<TdmFotoverwaltung>();
-    dm->OpenPrjDatabase(MyGetProjectDB());
+    dm->OpenPrjDatabase(database);
     dm->OpenTables();
     slot = std::move(dm);
   }

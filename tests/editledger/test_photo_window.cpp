@@ -11,7 +11,7 @@
 #include "foundation/helpers/settings_access.h"
 #include "foundation/platform/fs.h"
 #include "host/scenario/jpeg_writer.h"
-#include "tests/support/host_fixture.h"
+#include "tests/editledger/transaction_fixture.h"
 
 namespace kx::testing {
 namespace {
@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOwner = "FFH-4011-301";
 constexpr const char* kOther = "NSG-MS-001";
-
-host::Geometry pointAt(double x, double y) {
-  host::Geometry g;
-  g.kind = host::Geometry::Kind::Point;
-  g.points.push_back({x, y});
-  return g;
-}
 
 class PhotoHost : public HostFixture {
  protected:
@@ -93,7 +86,7 @@ class PhotoHost : public HostFixture {
   void capture(ui::Form& form, double x, double y) {
     form.click("BtnGetCoordinate");
     ASSERT_TRUE(session().construction());
-    session().completeConstruction(pointAt(x, y));
+    session().completeConstruction(point(x, y));
     ui().fireTimers();
   }
   std::vector<std::string> messages() { return ui().messages(); }
@@ -191,6 +184,7 @@ TEST_F(PhotoHost, StoredPhotoShowsItsValuesAndDirections) {
   };
   for (const Case& c : {Case{350, "rbN"}, Case{400, ""}, Case{-5, ""}, Case{200, "rbS"}}) {
     project().db().execute("DELETE FROM Fotos");
+    project().db().execute("DELETE FROM Objektphotos");
     storePhoto(-1, 3, "KXFoto1.jpg", !fs::exists(photoDir() + "KXFoto1.jpg"));
     project().db().execute("UPDATE Fotos SET Blickrichtung = ?", {int64_t{c.stored}});
     link(kOwner, -1);
@@ -221,6 +215,7 @@ TEST_F(PhotoHost, UnknownDirectionAndNoCoordinatesAreStoredAsNull) {
 TEST_F(PhotoHost, BackOfficePhotoIsReadOnly) {
   for (int state : {2, 0, 7}) {
     project().db().execute("DELETE FROM Fotos");
+    project().db().execute("DELETE FROM Objektphotos");
     storePhoto(12, state, "V12.jpg", state == 2);
     link(kOwner, 12);
     ui::Form& form = open(kOwner);
@@ -258,36 +253,34 @@ TEST_F(PhotoHost, ImportedNameOutsideThePhotoFolderIsNeverLoaded) {
 
 // ---------------------------------------------------------------- replacing pictures
 
-TEST_F(PhotoHost, ReplacingThePictureOfALocalPhotoKeepsItsName) {
-  storePhoto(-1, 3, "KXFoto1.jpg");
-  link(kOwner, -1);
-  const std::string other = picture("Neu.jpg", 300, 200);
-  ui::Form& form = open(kOwner);
-  choose(form, other);
-  form.click("BtnOK");
-  EXPECT_TRUE(sameFile(photoDir() + "KXFoto1.jpg", other));
-  EXPECT_EQ(photoFiles(), std::vector<std::string>{"KXFoto1.jpg"});
-  EXPECT_EQ(fotos(), std::vector<std::string>{"-1\t3\tKXFoto1.jpg\t404100\t5757200\t45"});
-}
-
-TEST_F(PhotoHost, APictureOfTheStoredNameLeavesTheStoredFile) {
-  storePhoto(-1, 3, "KXFoto1.jpg");
-  link(kOwner, -1);
-  const std::string same = picture("KXFoto1.jpg", 300, 200);
-  ui::Form& form = open(kOwner);
-  choose(form, same);
-  form.click("BtnOK");
-  EXPECT_TRUE(sameFile(photoDir() + "KXFoto1.jpg", pictures() + "gespeichert.jpg"));
-}
-
-TEST_F(PhotoHost, AMissingStoredFileTakesTheNewPictureUnderItsName) {
-  storePhoto(-1, 3, "KXFoto4.jpg", false);
-  link(kOwner, -1);
-  const std::string other = picture("KXFoto4.jpg", 300, 200);
-  ui::Form& form = open(kOwner);
-  choose(form, other);
-  form.click("BtnOK");
-  EXPECT_TRUE(sameFile(photoDir() + "KXFoto4.jpg", other));
+TEST_F(PhotoHost, ANewPictureForALocalPhotoKeepsItsStoredName) {
+  struct Case {
+    const char* what;
+    bool storedFileThere;
+    const char* chosenName;
+    bool storedFileReplaced;
+  };
+  const Case cases[] = {
+      {"anderer Name", true, "Neu.jpg", true},
+      {"gleicher Name", true, "KXFoto1.jpg", false},
+      {"gespeicherte Datei fehlt", false, "KXFoto1.jpg", true},
+  };
+  for (const Case& c : cases) {
+    project().db().execute("DELETE FROM Fotos");
+    project().db().execute("DELETE FROM Objektphotos");
+    fs::remove_all(photoDir());
+    fs::create_directory(photoDir());
+    storePhoto(-1, 3, "KXFoto1.jpg", c.storedFileThere);
+    link(kOwner, -1);
+    const std::string chosen = picture(c.chosenName, 300, 200);
+    ui::Form& form = open(kOwner);
+    choose(form, chosen);
+    form.click("BtnOK");
+    const std::string kept = c.storedFileReplaced ? chosen : pictures() + "gespeichert.jpg";
+    EXPECT_TRUE(sameFile(photoDir() + "KXFoto1.jpg", kept)) << c.what;
+    EXPECT_EQ(photoFiles(), std::vector<std::string>{"KXFoto1.jpg"}) << c.what;
+    EXPECT_EQ(fotos(), std::vector<std::string>{"-1\t3\tKXFoto1.jpg\t404100\t5757200\t45"}) << c.what;
+  }
 }
 
 TEST_F(PhotoHost, NextFileNumberSkipsNamesOfRowsWhoseFileWentMissing) {
@@ -493,7 +486,7 @@ TEST_F(PhotoHost, APointArrivingAfterTheWindowClosedIsDeleted) {
   editledger::TModuleState& s = editledger::moduleState();
   s.blnTempObjectCreation = true;
   s.blnTempObjectUnwanted = true;
-  const int32_t late = session().createObject("TempObj1", 7600100, pointAt(404100, 5757200));
+  const int32_t late = session().createObject("TempObj1", 7600100, point(404100, 5757200));
   EXPECT_TRUE(editledger::TakeTemporaryObject(late));
   EXPECT_FALSE(project().exists(late));
   EXPECT_EQ(s.TempObjectKARTIXID, -1);
@@ -519,6 +512,7 @@ TEST_F(PhotoHost, DeletingLinksRemovesALocalPhotoWithItsLastLinkOnly) {
   };
   for (const Case& c : cases) {
     project().db().execute("DELETE FROM Fotos");
+    project().db().execute("DELETE FROM Objektphotos");
     for (const auto& f : photoFiles()) fs::remove(photoDir() + f);
     storePhoto(-1, c.isNew, c.file);
     if (c.links == 2) link(kOther, -1);
