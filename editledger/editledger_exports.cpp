@@ -1,6 +1,7 @@
 // The exports of the transaction plug-in. Each reads its arguments and calls
 // the one procedure that does the work; the named flags of the module state
 // (not a busy flag) keep re-entrant host events apart.
+#include "editledger/photos/photo_editing.h"
 #include "editledger/transactions/coordinate_commands.h"
 #include "editledger/transactions/creation.h"
 #include "editledger/transactions/edit_guards.h"
@@ -122,6 +123,24 @@ KX_EXPORT DeletePflanzenStatus(KxArg value, KxArg buffer, KxArg capacity) {
     const kx::ArgText encoding = el::thisEdition().argText;
     kx::writeArgText(buffer, capacity, kx::argText(value, encoding), encoding);
     el::DeletePflanzenStatusProc();
+  });
+}
+
+// ---- photos
+
+KX_EXPORT ProcessFoto(KxArg, KxArg, KxArg) {
+  return KX_SHELL(kx::kTrue, [] { el::HandleFoto(); });
+}
+
+// The new value of Objektphotos.Hauptphoto, the buffer for the value the host
+// stores, its capacity. The value is kept as it is; the other link rows lose
+// their mark.
+KX_EXPORT CorrectHauptfoto(KxArg value, KxArg buffer, KxArg capacity) {
+  return KX_SHELL(kx::kFalse, [&] {
+    const kx::ArgText encoding = el::thisEdition().argText;
+    const std::string aktValue = kx::argText(value, encoding);
+    kx::writeArgText(buffer, capacity, aktValue, encoding);
+    el::CorrectHauptfotoProc(aktValue);
   });
 }
 

@@ -27,6 +27,7 @@ const CommandTable& commandTable() {
     addExpectCommands(t);
     addTextCommands(t);
     addReportServerCommands(t);
+    addPhotoCommands(t);
     return t;
   }();
   return table;

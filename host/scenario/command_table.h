@@ -49,5 +49,6 @@ void addDialogCommands(CommandTable& table);
 void addExpectCommands(CommandTable& table);
 void addTextCommands(CommandTable& table);
 void addReportServerCommands(CommandTable& table);
+void addPhotoCommands(CommandTable& table);
 
 }  // namespace kx::scenario
