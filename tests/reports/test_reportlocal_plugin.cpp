@@ -230,6 +230,17 @@ TEST_F(ReportLocal, OutputThatCannotBeWrittenKeepsTheWizardOpen) {
   EXPECT_EQ(ui().messages()[0], "Error: " + NoOutputDirMessage(notADir));
   EXPECT_NE(lastForm().find("offen geblieben"), std::string::npos) << lastForm();
 
+  // The common file's name is taken by a directory: "Ja" cannot replace it.
+  ui().clearTranscript();
+  fs::create_directories(file("alle.txt"));
+  ui().queueMessageAnswer(kx::ui::mrYes);
+  runCommon("alle.txt");
+  ASSERT_EQ(ui().messages().size(), 2u);
+  EXPECT_NE(ui().messages()[1].find("kann nicht geschrieben werden"), std::string::npos) << ui().messages()[1];
+  EXPECT_NE(lastForm().find("offen geblieben"), std::string::npos) << lastForm();
+  EXPECT_TRUE(fs::is_directory(file("alle.txt")));
+  fs::remove(file("alle.txt"));
+
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   ui().clearTranscript();
   fs::permissions(out(), fs::perms::owner_read | fs::perms::owner_exec);
