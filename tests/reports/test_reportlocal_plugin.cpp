@@ -240,9 +240,11 @@ TEST_F(ReportLocal, OutputThatCannotBeWrittenKeepsTheWizardOpen) {
   EXPECT_NE(lastForm().find("offen geblieben"), std::string::npos) << lastForm();
   EXPECT_TRUE(fs::is_directory(file("alle.txt")));
   fs::remove(file("alle.txt"));
+}
 
+TEST_F(ReportLocal, ReadOnlyOutputDirectoryKeepsTheWizardOpen) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-  ui().clearTranscript();
+  selectObjects({"BT-4011-0001"});
   fs::permissions(out(), fs::perms::owner_read | fs::perms::owner_exec);
   runCommon("alle.txt");
   fs::permissions(out(), fs::perms::owner_all);
