@@ -31,34 +31,33 @@ void expectResult(Runner& r, const Words& w) {
   if (r.result() != want) fail("Ergebnis " + w[2], std::to_string(r.result()));
 }
 
-void expectMessage(Runner& r, const Words& w) {
-  need(w, 3, 4, "expect message [contains] TEXT");
+// expect KIND [contains] TEXT on the next of items not yet checked (counted
+// by checked): TEXT is the item's text (textOf) or, with contains, part of it.
+template <class TextOf>
+void expectNext(const Words& w, const std::string& usage, const std::vector<std::string>& items, size_t& checked,
+                const std::string& noun, const std::string& noneLeft, TextOf&& textOf) {
+  need(w, 3, 4, usage.c_str());
   const bool contains = w.size() == 4;
-  if (contains && w[2] != "contains") throw Failure("expect message contains TEXT erwartet");
+  if (contains && w[2] != "contains") throw Failure(usage.substr(0, usage.find(" [")) + " contains TEXT erwartet");
   const std::string want = w.back();
-  const auto messages = r.scripted("expect message").messages();
-  const std::string expected = std::string("Meldung ") + (contains ? "mit " : "") + inQuotes(want);
-  size_t& checked = r.checkedMessages();
-  if (checked >= messages.size()) fail(expected, "keine weitere Meldung");
-  const std::string& seen = messages[checked++];
-  const std::string text = seen.substr(seen.find(": ") + 2);
+  const std::string expected = noun + (contains ? " mit " : " ") + inQuotes(want);
+  if (checked >= items.size()) fail(expected, noneLeft);
+  const std::string& seen = items[checked++];
+  const std::string text = textOf(seen);
   const bool held = contains ? text.find(want) != std::string::npos : (seen == want || text == want);
   if (!held) fail(expected, inQuotes(seen));
 }
 
+void expectMessage(Runner& r, const Words& w) {
+  // A message is "Kind: text"; TEXT may name the kind or not.
+  expectNext(w, "expect message [contains] TEXT", r.scripted("expect message").messages(), r.checkedMessages(),
+             "Meldung", "keine weitere Meldung", [](const std::string& seen) { return seen.substr(seen.find(": ") + 2); });
+}
+
 // The next text a form's status line showed (in order, as messages are checked).
 void expectStatus(Runner& r, const Words& w) {
-  need(w, 3, 4, "expect status [contains] TEXT");
-  const bool contains = w.size() == 4;
-  if (contains && w[2] != "contains") throw Failure("expect status contains TEXT erwartet");
-  const std::string want = w.back();
-  const auto texts = r.scripted("expect status").statusTexts();
-  const std::string expected = std::string("Statuszeile ") + (contains ? "mit " : "") + inQuotes(want);
-  size_t& checked = r.checkedStatus();
-  if (checked >= texts.size()) fail(expected, "keinen weiteren Text der Statuszeile");
-  const std::string& seen = texts[checked++];
-  const bool held = contains ? seen.find(want) != std::string::npos : seen == want;
-  if (!held) fail(expected, inQuotes(seen));
+  expectNext(w, "expect status [contains] TEXT", r.scripted("expect status").statusTexts(), r.checkedStatus(),
+             "Statuszeile", "keinen weiteren Text der Statuszeile", [](const std::string& seen) { return seen; });
 }
 
 void expectNo(Runner& r, const Words& w) {

@@ -33,56 +33,45 @@ TfrmObjektreport::TfrmObjektreport() : ui::Form("TfrmObjektreport", "VELANO-Obje
   lineLength.bounds = {161, 87, 33, 21};
   lineLength.maxLength = 3;
   add(ControlKind::Panel, "PanelSchritt1").bounds = {8, 115, 438, 210};
+  constexpr const char* kPanel = "PanelSchritt1";
 
-  auto& box1 = add(ControlKind::GroupBox, "GroupBox1", " Ausgabeverzeichnis ");
-  box1.parent = "PanelSchritt1";
-  box1.bounds = {6, 8, 415, 49};
-  auto& dir = add(ControlKind::Edit, "editOutputDir");
-  dir.parent = "GroupBox1";
-  dir.bounds = {9, 17, 378, 21};
-  auto& selDir = add(ControlKind::Button, "btnSelDir");
-  selDir.parent = "GroupBox1";
-  selDir.bounds = {389, 17, 21, 21};
-  selDir.onClick = [this] { btnSelDirClick(); };
+  // A group box in the panel holding a path's edit and its "..." button.
+  auto pathGroup = [this, kPanel](const char* box, const char* caption, int top, const char* edit, const char* button,
+                                  void (TfrmObjektreport::*handler)()) {
+    addIn(kPanel, ControlKind::GroupBox, box, caption, {6, top, 415, 49});
+    addIn(box, ControlKind::Edit, edit, "", {9, 17, 378, 21});
+    addIn(box, ControlKind::Button, button, "", {389, 17, 21, 21}).onClick = [this, handler] { (this->*handler)(); };
+  };
+  pathGroup("GroupBox1", " Ausgabeverzeichnis ", 8, "editOutputDir", "btnSelDir", &TfrmObjektreport::btnSelDirClick);
 
-  auto& memo = add(ControlKind::Memo, "Memo1");
-  memo.parent = "PanelSchritt1";
-  memo.bounds = {6, 63, 415, 82};
+  auto& memo = addIn(kPanel, ControlKind::Memo, "Memo1", "", {6, 63, 415, 82});
   memo.readOnly = true;
   memo.lines = {"Sie haben die Möglichkeit, den gesamten Report in eine Datei zu  schreiben oder je ",
                 "Geoobjekt eine eigene Datei zu erzeugen.",
                 "Wenn Sie den Report je Geoobjekt in eine einzelne Datei schreiben ollen, dann ",
                 "kreuzen Sie btte das Kästchen an."};
-  auto& separate = add(ControlKind::CheckBox, "cbSeperateFiles", "Objektreport in seperate Datei je Geoobjekt");
-  separate.parent = "PanelSchritt1";
-  separate.bounds = {11, 128, 289, 17};
-  separate.onClick = [this] { cbSeperateFilesClick(); };
+  addIn(kPanel, ControlKind::CheckBox, "cbSeperateFiles", "Objektreport in seperate Datei je Geoobjekt",
+        {11, 128, 289, 17})
+      .onClick = [this] { cbSeperateFilesClick(); };
+  pathGroup("GroupBox2", " Ausgabedatei ", 63, "editOutputFile", "btnSelFile", &TfrmObjektreport::btnSelFileClick);
 
-  auto& box2 = add(ControlKind::GroupBox, "GroupBox2", " Ausgabedatei ");
-  box2.parent = "PanelSchritt1";
-  box2.bounds = {6, 63, 415, 49};
-  auto& file = add(ControlKind::Edit, "editOutputFile");
-  file.parent = "GroupBox2";
-  file.bounds = {9, 17, 378, 21};
-  auto& selFile = add(ControlKind::Button, "btnSelFile");
-  selFile.parent = "GroupBox2";
-  selFile.bounds = {389, 17, 21, 21};
-  selFile.onClick = [this] { btnSelFileClick(); };
-
-  auto& abbruch = add(ControlKind::Button, "btnAbbruch", "Abbruch");
-  abbruch.parent = "PanelSchritt1";
-  abbruch.bounds = {15, 159, 118, 32};
-  abbruch.modalResult = ui::mrCancel;
-  auto& zurueck = add(ControlKind::Button, "btnZurueck", "Zurück");
-  zurueck.parent = "PanelSchritt1";
-  zurueck.bounds = {178, 159, 118, 32};
-  zurueck.onClick = [this] { btnZurueckClick(); };
-  auto& weiter = add(ControlKind::Button, "btnWeiter", kWeiter);
-  weiter.parent = "PanelSchritt1";
-  weiter.bounds = {298, 159, 118, 32};
-  weiter.onClick = [this] { btnWeiterClick(); };
+  addIn(kPanel, ControlKind::Button, "btnAbbruch", "Abbruch", {15, 159, 118, 32}).modalResult = ui::mrCancel;
+  addIn(kPanel, ControlKind::Button, "btnZurueck", "Zurück", {178, 159, 118, 32}).onClick = [this] {
+    btnZurueckClick();
+  };
+  addIn(kPanel, ControlKind::Button, "btnWeiter", kWeiter, {298, 159, 118, 32}).onClick = [this] {
+    btnWeiterClick();
+  };
   add(ControlKind::StatusBar, "StatusBar1").bounds = {0, 348, 454, 26};
   FormCreate();
+}
+
+ui::Control& TfrmObjektreport::addIn(const std::string& parent, ui::ControlKind kind, const std::string& name,
+                                     const std::string& caption, ui::Rect bounds) {
+  auto& c = add(kind, name, caption);
+  c.parent = parent;
+  c.bounds = bounds;
+  return c;
 }
 
 void TfrmObjektreport::SetStatus(const std::string& text) { setText("StatusBar1", text); }

@@ -4,6 +4,8 @@
 // output directory and whether each object gets a file of its own; step 2
 // (only for one common file): the output file. "Start" runs the report and
 // shows its progress in the status line.
+#include <string>
+
 #include "foundation/ui/form.h"
 
 namespace kx::reportlocal {
@@ -16,6 +18,9 @@ class TfrmObjektreport : public ui::Form {
   void SetStatus(const std::string& text);
 
  private:
+  // A control inside a container control.
+  ui::Control& addIn(const std::string& parent, ui::ControlKind kind, const std::string& name,
+                     const std::string& caption, ui::Rect bounds);
   void FormCreate();
   void cbSeperateFilesClick();
   void btnWeiterClick();

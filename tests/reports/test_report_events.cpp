@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "reports/events/event_handling.h"
 
@@ -24,44 +25,42 @@ String guarded(size_t capacity) {
   return String(capacity + 1 + 4, 'x');
 }
 
-TEST(AttributeEventHandling, CopiesAtMostTheCapacityInUtf16) {
-  const struct {
-    std::u16string source;
-    KxArg capacity;
-    std::u16string copied;
-  } cases[] = {
-      {u"Mahd", 10, u"Mahd"},
-      {u"Mahd", 4, u"Mahd"},
-      {u"Mahd", 2, u"Ma"},
-      {u"Mahd", 0, u""},
-      {u"", 5, u""},
-      {u"Größe", 3, u"Grö"},
-      {u"a\U0001F33F", 2, u"a"},  // the cut would split a surrogate pair
-      {u"a\U0001F33F", 3, u"a\U0001F33F"},
-  };
+// Copies each case's source into a guarded buffer of its capacity.
+template <class String>
+struct CopyCase {
+  String source;
+  KxArg capacity;
+  String copied;
+};
+template <class String>
+void expectCopies(const std::vector<CopyCase<String>>& cases, ArgText encoding) {
   for (const auto& c : cases) {
-    auto buffer = guarded<std::u16string>(static_cast<size_t>(c.capacity));
-    CopyAttributeText(arg(c.source.c_str()), arg(buffer.data()), c.capacity, ArgText::Utf16);
-    EXPECT_EQ(std::u16string(buffer.c_str()), c.copied) << c.capacity;
-    EXPECT_EQ(buffer.substr(static_cast<size_t>(c.capacity) + 1), u"xxxx") << "written beyond the capacity";
+    String buffer = guarded<String>(static_cast<size_t>(c.capacity));
+    CopyAttributeText(arg(c.source.c_str()), arg(buffer.data()), c.capacity, encoding);
+    EXPECT_TRUE(String(buffer.c_str()) == c.copied) << "capacity " << c.capacity;
+    EXPECT_TRUE(buffer.substr(static_cast<size_t>(c.capacity) + 1) == String(4, 'x'))
+        << "written beyond the capacity " << c.capacity;
   }
 }
 
+TEST(AttributeEventHandling, CopiesAtMostTheCapacityInUtf16) {
+  expectCopies<std::u16string>({{u"Mahd", 10, u"Mahd"},
+                                {u"Mahd", 4, u"Mahd"},
+                                {u"Mahd", 2, u"Ma"},
+                                {u"Mahd", 0, u""},
+                                {u"", 5, u""},
+                                {u"Größe", 3, u"Grö"},
+                                {u"a\U0001F33F", 2, u"a"},  // the cut would split a surrogate pair
+                                {u"a\U0001F33F", 3, u"a\U0001F33F"}},
+                               ArgText::Utf16);
+}
+
 TEST(AttributeEventHandling, CopiesAtMostTheCapacityInEightBit) {
-  const struct {
-    std::string source;
-    KxArg capacity;
-    std::string copied;
-  } cases[] = {
-      {"Wiese", 5, "Wiese"}, {"Wiese", 3, "Wie"}, {"Wiese", 0, ""},
-      {"Gr\xF6\xDF" "e", 4, "Gr\xF6\xDF"},  // Windows-1252 bytes are copied as they are
-  };
-  for (const auto& c : cases) {
-    auto buffer = guarded<std::string>(static_cast<size_t>(c.capacity));
-    CopyAttributeText(arg(c.source.c_str()), arg(buffer.data()), c.capacity, ArgText::Ansi);
-    EXPECT_EQ(std::string(buffer.c_str()), c.copied) << c.capacity;
-    EXPECT_EQ(buffer.substr(static_cast<size_t>(c.capacity) + 1), "xxxx") << "written beyond the capacity";
-  }
+  expectCopies<std::string>({{"Wiese", 5, "Wiese"},
+                             {"Wiese", 3, "Wie"},
+                             {"Wiese", 0, ""},
+                             {"Gr\xF6\xDF" "e", 4, "Gr\xF6\xDF"}},  // Windows-1252 bytes are copied as they are
+                            ArgText::Ansi);
 }
 
 TEST(AttributeEventHandling, NoBufferOrNegativeCapacityWritesNothing) {

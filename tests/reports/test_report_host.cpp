@@ -7,6 +7,9 @@
 
 #include "foundation/helpers/host_values.h"
 #include "foundation/platform/fs.h"
+#include "foundation/hostapi/kxapi.h"
+#include "host/api/session.h"
+#include "host/model/project.h"
 #include "reports/local/report_model.h"
 #include "tests/reports/report_fixture.h"
 #include "tests/support/host_fixture.h"
@@ -190,6 +193,29 @@ TEST_F(Report, RefusalsLeaveNoFile) {
   EXPECT_FALSE(fs::exists(dir() + "/negativ.txt"));
   EXPECT_FALSE(fs::exists(dir() + "/fehlt"));
   EXPECT_TRUE(fs::is_directory(dir() + "/verzeichnis"));
+}
+
+// Kreis and Bogen are each other's parent in the definition, and the records
+// below make the loop real: Kreis K1 lies below Bogen B1, which lies below K1.
+TEST_F(Report, TheHostEndsACycleOfParents) {
+  const int32_t id = addObject("RING-1", kClassRing);
+  auto& p = kx::host::Session::get().project();
+  const int64_t k1 = p.recordOfObject(id, p.table("Kreis"));
+  ASSERT_GT(k1, 0);
+  const int64_t b1 = addRecord("Bogen", k1, id, {{"B", "zwei"}});
+  sql("UPDATE Kreis SET FKEY = ?, A = 'eins' WHERE PKEY = ?", {b1, k1});
+  // Reading values and walking the tables ends; a table whose parents lead
+  // back to it has no current record.
+  EXPECT_EQ(report(id), Lines{});
+  kxSetActiveObject(id);
+  for (const char* table : {"Kreis", "Bogen", "Blatt"}) {
+    kxTableFirst(table);
+    EXPECT_NE(kxTableEOF(table), 0) << table;
+  }
+  // Deleting a record of the loop deletes each record once.
+  p.deleteRecord(p.table("Kreis"), k1);
+  EXPECT_FALSE(p.recordExists(p.table("Kreis"), k1));
+  EXPECT_FALSE(p.recordExists(p.table("Bogen"), b1));
 }
 
 // The sample project's biotope, as a user sees its report.
