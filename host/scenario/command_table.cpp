@@ -12,6 +12,11 @@ const ScenarioCommand* CommandTable::find(const std::string& verb) const {
   return nullptr;
 }
 
+const ScenarioCommand* CommandTable::find(const std::string& verb, const std::string& word) const {
+  if (const ScenarioCommand* c = find(verb + " " + word)) return c;
+  return find(verb);
+}
+
 const CommandTable& commandTable() {
   // Each family is named here rather than registering itself from a static
   // object: the runner lives in a static library, whose objects the linker
@@ -26,6 +31,7 @@ const CommandTable& commandTable() {
     addDialogCommands(t);
     addExpectCommands(t);
     addTextCommands(t);
+    addFileCommands(t);
     return t;
   }();
   return table;
