@@ -92,23 +92,27 @@ class JobBridgeRoundTrip : public JobBridgeTest {
   std::vector<std::string> plugins() const override { return {"EditLedger.dll", "JobBridge.dll"}; }
 };
 
+// Sections, ids, geometry kinds and properties of a document. The area
+// (13002, FLAECHE) is left out: it is derived, and the import recalculates it
+// from the geometry.
 std::vector<std::string> summary(const jbd::TransactionDocument& doc) {
   std::vector<std::string> out;
   auto props = [](const jbd::DomainObject& o) {
     std::string s;
     if (o.mainDomainTable)
       for (const auto& p : o.mainDomainTable->dataSet.properties)
-        s += " " + std::to_string(p.domainAttributeId) + "=" + p.stringValue.value_or("") + p.dateValue.value_or("");
+        if (p.domainAttributeId != 13002)
+          s += " " + std::to_string(p.domainAttributeId) + "=" + p.stringValue.value_or("") + p.dateValue.value_or("");
     return s;
   };
   for (const auto& t : doc.updateTasks) {
     out.push_back("Task " + t.taskName.value_or("") + " " + std::to_string(t.taskId.value_or(0)));
     for (const auto& o : t.deletedObjects) out.push_back(" D " + o.localId + " " + std::to_string(o.domainObjectId));
     for (const auto& o : t.updatedObjects)
-      out.push_back(" U " + o.localId + " " + std::to_string(o.domainObjectId) + " " + o.geometry.qualifiedName +
+      out.push_back(" U " + o.localId + " " + std::to_string(o.domainObjectId) + " " + o.geometry.xml +
                     (o.geometryChanged ? " geo" : "") + props(o));
     for (const auto& o : t.addedObjects)
-      out.push_back(" A " + o.localId + " " + std::to_string(o.domainObjectId) + " " + o.geometry.qualifiedName + props(o));
+      out.push_back(" A " + o.localId + " " + std::to_string(o.domainObjectId) + " " + o.geometry.xml + props(o));
   }
   return out;
 }
@@ -150,7 +154,9 @@ TEST_F(JobBridgeRoundTrip, FieldWorkTravelsToASecondProjectAndBack) {
   importFromKX(file("A.gz"));
   const std::string b = file("B.xml");
   exportTo({0, 1}, b);
-  EXPECT_EQ(summary(jbd::ReadTransactionDocument(b)), expectedA);
+  const jbd::TransactionDocument docB = jbd::ReadTransactionDocument(b);
+  EXPECT_EQ(summary(docB), expectedA);
+  EXPECT_EQ(docB.updateTasks.at(0).updatedObjects.at(0).mainDomainTable->dataSet.properties.at(0).stringValue, "22500");
 }
 
 host::Geometry gmlGeometry(const std::string& gml) { return host::Geometry::fromGml(gml); }

@@ -108,6 +108,13 @@ class JobBridgeTest : public HostFixture {
  protected:
   std::vector<std::string> plugins() const override { return {"JobBridge.dll"}; }
   bool withSampleBindings() const override { return false; }
+  // The project opened: AfterLoadProject made the transaction tables.
+  void SetUp() override {
+    HostFixture::SetUp();
+    EXPECT_EQ(ui().messages(), std::vector<std::string>{"Information: Es wurden Tabellen für die künftige Verwaltung "
+                                                        "von Transaktionen angelegt!"});
+    ui().clearTranscript();
+  }
 
   std::string projectDir() const { return dir() + "/Projekt/"; }
   std::string file(const std::string& name) const { return dir() + "/" + name; }

@@ -22,7 +22,9 @@ TEST_F(JobBridgeTest, TaskPackageBecomesObjectsRecordsAndTransactionRows) {
   EXPECT_EQ(value("BT-NEU-001", "LINFOS", "Name"), "Feuchtwiese am Mühlbach");
   EXPECT_EQ(value("BT-NEU-001", "LINFOS", "Bemerkung"), "Größe über 5 m², Pflege 10 € je Ar");
   EXPECT_EQ(value("BT-NEU-001", "LINFOS", "Kartierdatum"), "05.03.2012");
-  EXPECT_EQ(rows("SELECT Schutzstatus FROM LINFOS WHERE KENNUNG = 'BT-NEU-001'"), std::vector<std::string>{"16001"});
+  EXPECT_EQ(rows("SELECT l.Schutzstatus FROM LINFOS l JOIN OBJ_MASTER o ON o.KARTIXID = l.KARTIXID "
+                 "WHERE o.kennung = 'BT-NEU-001'"),
+            std::vector<std::string>{"16001"});
   EXPECT_EQ(rows("SELECT b.Biotoptyp, b.Erhaltungszustand FROM BTypHTyp b JOIN OBJ_MASTER o ON o.KARTIXID = b.KARTIXID "
                  "WHERE o.kennung = 'BT-NEU-001' ORDER BY b.PKEY"),
             (std::vector<std::string>{"1002\t3001", "1004\t"}));
@@ -53,11 +55,13 @@ TEST_F(JobBridgeTest, GzipPackagesImportUnderAnyName) {
     const char* file;
     const char* member;
   };
+  int task = 0;
   for (const Case& c : {Case{"auftrag.gz", "auftrag.xml"}, Case{"auftrag.xml.gz", "auftrag.xml"},
                         Case{"AUFTRAG.GZ", "../../boese.xml"}, Case{"paket.xml", "/tmp/absolut.xml"},
                         Case{"ohnename.gz", ""}}) {
     SCOPED_TRACE(c.file);
-    writeGz(c.file, taskDocument(editTask(std::string("T_") + std::to_string(c.file[0]) + std::to_string(c.file[3]), 1,
+    ++task;
+    writeGz(c.file, taskDocument(editTask("T" + std::to_string(task), task,
                                           domainObject(1, std::string("G-") + c.file, 800, kPackageLine, ""))),
             c.member);
     importTasks(file(c.file));
@@ -155,7 +159,9 @@ TEST_F(JobBridgeTest, BadInputChangesNothing) {
     EXPECT_PRED2(contains, shown[0], c.expected);
     EXPECT_PRED2(endsWith, shown[0], "Es wurde nichts importiert.");
     EXPECT_PRED2(contains, shown[0], "bad.");
-    if (gzipCase) EXPECT_EQ(bytes(xmlBeside), "altes XML");
+    if (gzipCase) {
+      EXPECT_EQ(bytes(xmlBeside), "altes XML");
+    }
     EXPECT_EQ(bytes(projectDir() + "TA_LIST.dbf"), listBefore);
     EXPECT_EQ(bytes(projectDir() + "TA_ID.dbf"), idsBefore);
     EXPECT_EQ(rows("SELECT KARTIXID, kennung FROM OBJ_MASTER ORDER BY KARTIXID"), objectsBefore);
