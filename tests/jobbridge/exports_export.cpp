@@ -85,6 +85,30 @@ TEST_F(JobBridgeTest, FailedExportKeepsTheOldFilesAndNamesTheObject) {
   expectNoUiViolations(ui());
 }
 
+// A multipoint object is written whole, every point of it; its import wraps
+// it in a multipoint property.
+TEST_F(JobBridgeTest, MultiPointIsExportedWhole) {
+  const std::string multiPoint =
+      "<gml:MultiPoint srsName=\"EPSG:25832\"><gml:pointMember><gml:Point><gml:coordinates>405100,5757050</gml:coordinates>"
+      "</gml:Point></gml:pointMember><gml:pointMember><gml:Point><gml:coordinates>405120,5757060</gml:coordinates>"
+      "</gml:Point></gml:pointMember></gml:MultiPoint>";
+  importTasks(write("auftrag.xml", taskDocument(editTask("Punkte", 9, domainObject(7, "PFL-MULTI", 160, multiPoint,
+                                                                                     text(16001, "Zwei Standorte"))))));
+  ASSERT_TRUE(exists("PFL-MULTI"));
+  jb("OnChangeGeometry", id("PFL-MULTI"));
+  {
+    auto t = dbase::Table::open(projectDir() + "TA_LIST.dbf", dbase::Access::ReadWrite);
+    t.updateWhere({{"KENNUNG", std::string("PFL-MULTI")}}, {{"CHANGED", std::string("UPDATE")}});
+  }
+  exportTo({0}, file("export.xml"));
+  const jbd::TransactionDocument doc = jbd::ReadTransactionDocument(file("export.xml"));
+  ASSERT_EQ(doc.updateTasks.at(0).updatedObjects.size(), 1u);
+  const jbd::Geometry& g = doc.updateTasks[0].updatedObjects[0].geometry;
+  EXPECT_EQ(g.qualifiedName, "gml:MultiPoint");
+  EXPECT_PRED2(contains, g.xml, "405100,5757050");
+  EXPECT_PRED2(contains, g.xml, "405120,5757060");
+}
+
 // Field work with EditLedger, exported as A, imported into a second project,
 // exported there as B: the same sections, ids, geometries and properties.
 class JobBridgeRoundTrip : public JobBridgeTest {
