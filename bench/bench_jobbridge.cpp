@@ -4,7 +4,8 @@
 // points, lines and points, five properties and one child record each) is
 // imported by ImportVL2Tasks. The floor, measured in the same run: pugixml's
 // parse of the same document plus the host creating the same objects and
-// writing the same values through the kx* calls directly. Goal: the import
+// writing the same values (the five properties, the child record, and the
+// area and centre every imported object gets) through the kx* calls directly. Goal: the import
 // at most 2x the floor ("ratio" counter and the table at the end).
 //
 // Export: the imported objects of one transaction, all marked changed, are
@@ -135,10 +136,12 @@ std::string taskDocument(int objects) {
   return xml + "</DomainObjects></EditTask></EditTasks></VelanoIIExport>\n";
 }
 
-// A project with the sample's application definition, JobBridge bound, the scripted UI.
+// A project with the sample's application definition, JobBridge bound, the
+// scripted UI, and the task document of n objects beside it (document()).
 class BenchProject {
  public:
-  BenchProject() {
+  explicit BenchProject(int objects) {
+    std::ofstream(document()) << taskDocument(objects);
     const std::string project = dir_.file("Projekt");
     kx::host::buildProject(project, false);
     fs::remove_all(project + "/Verfahren/KXEvents.d");
@@ -148,12 +151,14 @@ class BenchProject {
     Session::get().project().db().exec("PRAGMA synchronous = OFF");
     Session::get().project().db().exec("PRAGMA journal_mode = MEMORY");
     Session::get().project().db().exec("PRAGMA cache_size = -131072");
+    ui_.clearTranscript();  // the transaction tables were made when the project opened
   }
   ~BenchProject() {
     Session::get().closeProject();
     Session::get().setUiBackend(nullptr);
   }
   std::string file(const std::string& name) { return dir_.file(name); }
+  std::string document() { return dir_.file("auftrag.xml"); }
   std::string projectDir() { return dir_.file("Projekt") + "/"; }
   kx::hostui::ScriptedBackend& ui() { return ui_; }
 
@@ -181,13 +186,11 @@ void BM_Import(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    BenchProject bench;
-    const std::string path = bench.file("auftrag.xml");
-    std::ofstream(path) << taskDocument(n);
+    BenchProject bench(n);
     const int32_t before = objectCount();
     state.ResumeTiming();
     const double start = cpuSeconds();
-    bench.import(path);
+    bench.import(bench.document());
     g_seconds["import"] = cpuSeconds() - start;
     if (objectCount() - before != n) state.SkipWithError("not every object was imported");
     if (!bench.ui().messages().empty()) state.SkipWithError(bench.ui().messages().front().c_str());
@@ -202,13 +205,11 @@ void BM_ImportFloor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    BenchProject bench;
-    const std::string path = bench.file("auftrag.xml");
-    std::ofstream(path) << taskDocument(n);
+    BenchProject bench(n);
     state.ResumeTiming();
     const double start = cpuSeconds();
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) state.SkipWithError("parse");
+    if (!doc.load_file(bench.document().c_str())) state.SkipWithError("parse");
     for (int i = 0; i < n; ++i) {
       const BenchObject o = benchObject(i);
       const std::string gml =
@@ -223,6 +224,10 @@ void BM_ImportFloor(benchmark::State& state) {
                                    {"Name", "Bemerkung", "OBJBESCHR", "GK_RW", "GK_HW"}};
       for (int a = 0; a < 5; ++a)
         kxSetValueByName("LINFOS", columns[i % 3][a], hostValueOf(o.attributes[a], i).c_str());
+      // The derived values every imported object gets.
+      kxSetValueByName("LINFOS", "FLAECHE", std::to_string(kxGetObjectArea(id)).c_str());
+      kxSetValueByName("LINFOS", "UTM_East", std::to_string(kxGetObjectRWert(id)).c_str());
+      kxSetValueByName("LINFOS", "UTM_North", std::to_string(kxGetObjectHWert(id)).c_str());
       kxPostRecord("LINFOS");
       kxAppendRecord(o.childTable);
       kxSetValueByName(o.childTable, o.childAttribute == 13011 ? "Biotoptyp" : "Art",
@@ -239,10 +244,8 @@ void BM_Export(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    BenchProject bench;
-    const std::string path = bench.file("auftrag.xml");
-    std::ofstream(path) << taskDocument(n);
-    bench.import(path);
+    BenchProject bench(n);
+    bench.import(bench.document());
     {
       auto list = kx::dbase::Table::open(bench.projectDir() + "TA_LIST.dbf", kx::dbase::Access::ReadWrite);
       list.updateWhere({{"TID", int64_t{1}}}, {{"CHANGED", std::string("UPDATE")}, {"AttChng", int64_t{1}}});

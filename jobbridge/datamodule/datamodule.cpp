@@ -437,8 +437,20 @@ void TDataModuleVl2Taskmanager::updateRowsOf(int32_t id, const dbase::FieldValue
   try {
     Table* t = list();
     if (!t) return;
-    for (const auto& row : index_.rowsOf(*t, id)) t->update(row.recno(), set);
-    index_.noteWritten(*t);
+    // A row that already holds the values is left as it is (an import sets
+    // the marker of every object it entered once more at its end).
+    auto holds = [&](const dbase::Row& row) {
+      for (const auto& [name, value] : set)
+        if (row.text(name) != dbase::toText(value)) return false;
+      return true;
+    };
+    bool written = false;
+    for (const auto& row : index_.rowsOf(*t, id))
+      if (!holds(row)) {
+        t->update(row.recno(), set);
+        written = true;
+      }
+    if (written) index_.noteWritten(*t);
   } catch (const std::exception& e) {
     showPlainFailure(errorText(e));
   }
