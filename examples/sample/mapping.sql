@@ -24,6 +24,23 @@ INSERT INTO MappingData (DomainObjectClassId, ObjectClassId, DomainTableId, Tabl
   (510, 7690510, 5101, 'bewertg', 51011, 'bewertg', 'reflist', 'reflist'),
   (200, 7600200, 2000, 'LINFOS', 20001, 'Name', 'string', 'string'),
   (200, 7600200, 2000, 'LINFOS', 20002, 'Bemerkung', 'memo', 'memo');
+-- The watercourse (line) and plant site (point) classes, the plant site with
+-- its child table Pflanzenliste.
+INSERT INTO MappingData (DomainObjectClassId, ObjectClassId, DomainTableId, TableName, DomainAttributeId,
+  AttributeName, DataType, VL1DataType) VALUES
+  (800, 7600800, 8000, 'LINFOS', 80001, 'Name', 'string', 'string'),
+  (800, 7600800, 8000, 'LINFOS', 80002, 'Bemerkung', 'memo', 'memo'),
+  (800, 7600800, 8000, 'LINFOS', 80003, 'OBJBESCHR', 'string', 'string'),
+  (800, 7600800, 8000, 'LINFOS', 80004, 'GK_RW', 'number', 'number'),
+  (800, 7600800, 8000, 'LINFOS', 80005, 'GK_HW', 'number', 'number'),
+  (800, 7600800, 8001, 'Pflanzenliste', 80011, 'Art', 'string', 'string'),
+  (160, 7660160, 1600, 'LINFOS', 16001, 'Name', 'string', 'string'),
+  (160, 7660160, 1600, 'LINFOS', 16002, 'Bemerkung', 'memo', 'memo'),
+  (160, 7660160, 1600, 'LINFOS', 16003, 'OBJBESCHR', 'string', 'string'),
+  (160, 7660160, 1600, 'LINFOS', 16004, 'GK_RW', 'number', 'number'),
+  (160, 7660160, 1600, 'LINFOS', 16005, 'GK_HW', 'number', 'number'),
+  (160, 7660160, 1601, 'Pflanzenliste', 16011, 'Art', 'string', 'string'),
+  (160, 7660160, 1601, 'Pflanzenliste', 16012, 'Status', 'string', 'string');
 
 CREATE TABLE visFarbschema (ID INTEGER PRIMARY KEY, FSName TEXT, LineColorP62 INTEGER, LineColorNotP62 INTEGER);
 CREATE TABLE visFarbschemaColors (Schema INTEGER, Klasse INTEGER, ColorBT INTEGER, ColorOE INTEGER,

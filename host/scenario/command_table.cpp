@@ -12,6 +12,11 @@ const ScenarioCommand* CommandTable::find(const std::string& verb) const {
   return nullptr;
 }
 
+const ScenarioCommand* CommandTable::find(const std::string& verb, const std::string& word) const {
+  if (const ScenarioCommand* c = find(verb + " " + word)) return c;
+  return find(verb);
+}
+
 const CommandTable& commandTable() {
   // Each family is named here rather than registering itself from a static
   // object: the runner lives in a static library, whose objects the linker
@@ -28,6 +33,7 @@ const CommandTable& commandTable() {
     addTextCommands(t);
     addReportServerCommands(t);
     addPhotoCommands(t);
+    addFileCommands(t);
     return t;
   }();
   return table;

@@ -29,6 +29,9 @@ class CommandTable {
   void add(const char* verb, const char* usage, CommandHandler run);
   // The command of a verb, null when there is none.
   const ScenarioCommand* find(const std::string& verb) const;
+  // The command of a verb and its first word: one registered as "VERB WORD"
+  // (a family adding a form of a verb another family owns), else the verb's.
+  const ScenarioCommand* find(const std::string& verb, const std::string& word) const;
   const std::vector<ScenarioCommand>& all() const { return commands_; }
 
  private:
@@ -50,5 +53,6 @@ void addExpectCommands(CommandTable& table);
 void addTextCommands(CommandTable& table);
 void addReportServerCommands(CommandTable& table);
 void addPhotoCommands(CommandTable& table);
+void addFileCommands(CommandTable& table);
 
 }  // namespace kx::scenario

@@ -175,7 +175,7 @@ void Runner::execute(const Command& c) {
     for (const auto& x : w) line += (line.empty() ? "" : " ") + (x.find(' ') != std::string::npos || x.empty() ? inQuotes(x) : x);
     out_ << "$ " << line << (c.hasBlock ? " { ... }" : "") << "\n" << std::flush;
   }
-  const ScenarioCommand* command = commandTable().find(w[0]);
+  const ScenarioCommand* command = commandTable().find(w[0], w.size() > 1 ? w[1] : std::string());
   if (!command) throw Failure("unbekannter Befehl '" + w[0] + "' (help zeigt alle)");
   try {
     command->run(*this, w, c);

@@ -311,6 +311,15 @@ bool TDataModuleVl2Taskmanager::EnsureTransaction(int32_t newTid, const std::str
   const int32_t known = FindTransactionByName(name);
   if (known > 0) {
     if (!askWarning("Transaktion " + name + " ist bereits im Projekt vorhanden! Überschreiben?")) return false;
+    // Field work of the old transaction would go with it: asked for once more.
+    const std::vector<std::string> work = UnexportedFieldWork(known);
+    if (!work.empty()) {
+      std::string names;
+      for (const auto& kennung : work) names += (names.empty() ? "" : ", ") + kennung;
+      if (!askWarning("Die Transaktion " + name + " enthält " + std::to_string(work.size()) +
+                      " noch nicht exportierte Objekte (" + names + "). Sollen sie trotzdem gelöscht werden?"))
+        return false;
+    }
     RemoveTransaction(known);
   }
   return InsertTransactionRecord(newTid, name, owner);
@@ -348,6 +357,24 @@ void TDataModuleVl2Taskmanager::RemoveTransaction(int32_t tid) {
   } catch (const std::exception& e) {
     showErrorBox("Fehler beim Löschen des Transaktionsdatensatzes: \r" + errorText(e));
   }
+}
+
+std::vector<std::string> TDataModuleVl2Taskmanager::UnexportedFieldWork(int32_t tid) {
+  return reportingGuard(std::vector<std::string>{}, [&] {
+    std::vector<std::string> kennungen;
+    if (Table* t = list())
+      for (const auto& row : t->findAll({{column::TID, int64_t{tid}}})) {
+        const bool marked = row.text(column::CHANGED) != cActionIgnored || row.integer(column::GeoChng) == 1 ||
+                            row.integer(column::AttChng) == 1;
+        if (marked) kennungen.push_back(row.text(column::KENNUNG));
+      }
+    return kennungen;
+  });
+}
+
+bool TDataModuleVl2Taskmanager::IsApplicationTable(const std::string& tableName) {
+  return ConnectionVerfahren.isOpen() &&
+         reportingGuard(false, [&] { return verfahren_.HasTable(ConnectionVerfahren, tableName); });
 }
 
 std::vector<TTaskListEntry> TDataModuleVl2Taskmanager::GetLocalTaskList() {
@@ -410,8 +437,20 @@ void TDataModuleVl2Taskmanager::updateRowsOf(int32_t id, const dbase::FieldValue
   try {
     Table* t = list();
     if (!t) return;
-    for (const auto& row : index_.rowsOf(*t, id)) t->update(row.recno(), set);
-    index_.noteWritten(*t);
+    // A row that already holds the values is left as it is (an import sets
+    // the marker of every object it entered once more at its end).
+    auto holds = [&](const dbase::Row& row) {
+      for (const auto& [name, value] : set)
+        if (row.text(name) != dbase::toText(value)) return false;
+      return true;
+    };
+    bool written = false;
+    for (const auto& row : index_.rowsOf(*t, id))
+      if (!holds(row)) {
+        t->update(row.recno(), set);
+        written = true;
+      }
+    if (written) index_.noteWritten(*t);
   } catch (const std::exception& e) {
     showPlainFailure(errorText(e));
   }

@@ -93,11 +93,15 @@ class TDataModuleVl2Taskmanager {
   // ---- transactions (TA_ID)
   int32_t GetNewTransactionID();
   // Appends the transaction; a known name (TID > 0) is replaced after the
-  // user said Yes. A name or owner too long for its column, or not writable
+  // user said Yes, and, when the old one holds field work not yet exported,
+  // Yes to a second question naming those objects. A name or owner too long for its column, or not writable
   // in the table's code page, is reported and nothing is written.
   bool EnsureTransaction(int32_t newTid, const std::string& name, const std::string& owner);
   // The TID of the first row with the name; -1 when none.
   int32_t FindTransactionByName(const std::string& name);
+  // Kennungen of the transaction's rows that hold field work not yet sent
+  // back: any marker but IGNORED, or a geometry or attribute change flag.
+  std::vector<std::string> UnexportedFieldWork(int32_t tid);
   // Deletes the transaction's objects in the host, its TA_LIST rows and its TA_ID row.
   void RemoveTransaction(int32_t tid);
   std::vector<TTaskListEntry> GetLocalTaskList();
@@ -143,6 +147,9 @@ class TDataModuleVl2Taskmanager {
   // ---- the Verfahren database (each question asked once)
   bool GetVL1TableAttributes(int32_t objectClassId, const std::string& tableName, std::vector<std::string>& list);
   bool GetVL1ChildTables(const std::string& tableName, std::vector<std::string>& list);
+
+  // Whether the application definition has a table of that name.
+  bool IsApplicationTable(const std::string& tableName);
 
   // Writes a reference-list key into the column of the record with the
   // primary key, by one statement through the host. Only a table of the

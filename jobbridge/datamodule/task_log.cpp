@@ -4,7 +4,6 @@
 
 #include "foundation/hostapi/guards.h"
 #include "foundation/hostapi/lifetime.h"
-#include "foundation/platform/fs.h"
 #include "foundation/platform/regional.h"
 
 namespace kx::jobbridge {
@@ -15,20 +14,22 @@ std::string TTaskLog::FileName(int year, int month, int day) {
 
 void TTaskLog::Open(const std::string& projectDir) {
   silentGuard([&] {
-    path_.clear();
+    Close();
     if (projectDir.empty()) return;
     const auto today = platform::now().date;
     const std::string path = projectDir + FileName(today.year, today.month, today.day);
-    std::ofstream file(path, std::ios::app | std::ios::binary);
-    if (file) path_ = path;
+    auto file = std::make_unique<std::ofstream>(path, std::ios::app | std::ios::binary);
+    if (!*file) return;
+    path_ = path;
+    stream_ = std::move(file);
   });
 }
 
 void TTaskLog::Write(const std::string& text) {
   silentGuard([&] {
-    if (path_.empty() || !platform::fileExists(path_)) return;
-    std::ofstream file(path_, std::ios::app | std::ios::binary);
-    file << platform::formatDateTime(platform::now()) << ": " << text << "\r\n";
+    if (!stream_) return;
+    *stream_ << platform::formatDateTime(platform::now()) << ": " << text << "\r\n";
+    stream_->flush();
   });
 }
 

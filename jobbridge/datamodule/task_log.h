@@ -4,6 +4,8 @@
 // project and the export open it; lines written while it is closed are
 // dropped. Each line: the current date and time in the user's format, ": ",
 // the text. Writing never fails towards the caller.
+#include <fstream>
+#include <memory>
 #include <string>
 
 namespace kx::jobbridge {
@@ -14,7 +16,10 @@ class TTaskLog {
   // with a separator.
   void Open(const std::string& projectDir);
   void Write(const std::string& text);
-  void Close() { path_.clear(); }
+  void Close() {
+    stream_.reset();
+    path_.clear();
+  }
   bool IsOpen() const { return !path_.empty(); }
   const std::string& Path() const { return path_; }
 
@@ -23,6 +28,9 @@ class TTaskLog {
 
  private:
   std::string path_;
+  // The file stays open from Open to Close; each line is flushed at once. A
+  // file removed meanwhile is not made again: its lines go nowhere.
+  std::unique_ptr<std::ofstream> stream_;
 };
 
 // The plug-in's log (lives as long as the library).

@@ -22,7 +22,7 @@ TEST_F(Lookups, MappingOfClassesTablesAndAttributes) {
   for (const IdCase& c : {
            IdCase{"VL2DOCId BT", m.GetVL2DOCId(7660130), 130},
            IdCase{"VL2DOCId VB", m.GetVL2DOCId(7690510), 510},
-           IdCase{"VL2DOCId unmapped", m.GetVL2DOCId(7600800), -1},
+           IdCase{"VL2DOCId unmapped", m.GetVL2DOCId(7600100), -1},
            IdCase{"KxOklId 200", m.GetKxOklId(200), 7600200},
            IdCase{"KxOklId unknown", m.GetKxOklId(999), -1},
            IdCase{"table LINFOS", m.GetDomainTableId(130, "LINFOS"), 1300},
