@@ -1,6 +1,7 @@
 // The exports of the transaction plug-in. Each reads its arguments and calls
 // the one procedure that does the work; the named flags of the module state
 // (not a busy flag) keep re-entrant host events apart.
+#include "editledger/exchange/check_report.h"
 #include "editledger/transactions/coordinate_commands.h"
 #include "editledger/transactions/creation.h"
 #include "editledger/transactions/edit_guards.h"
@@ -141,4 +142,10 @@ KX_EXPORT BeforeCloseProject(KxArg, KxArg, KxArg) {
 
 KX_EXPORT AfterCloseProject(KxArg, KxArg, KxArg) {
   return KX_SHELL(kx::kTrue, [] { el::AfterCloseProjectProc(); });
+}
+
+// ---- the check report
+
+KX_EXPORT MakeTransActionReport(KxArg, KxArg, KxArg) {
+  return KX_SHELL(kx::kFalse, [] { return el::MakeTransActionReportProc(); });
 }
