@@ -93,6 +93,7 @@ class TExportStaging {
 
 // "GK-Streifen" of the transaction file.
 int GKStreifenForExport(bool anySelected) {
+  if (!thisEdition().gkStreifenByState) return anySelected ? GetGKStreifen() : 17;
   if (!anySelected) return 0;
   const std::string land = GetBundesland();
   if (land == "NRW" || land == "BRB" || land == "RLP") return 0;
@@ -108,7 +109,9 @@ void HostExports(const std::string& dir, const std::string& prefix) {
   const std::string trueText = ReadStringFromApplicatIni("Config", "TrueValue", "T");
   const std::string falseText = ReadStringFromApplicatIni("Config", "FalseValue", "F");
   bool ok;
-  if (ReadIntFromApplicatIni("Config", "KartixVersion", 50) > 50) {
+  if (!thisEdition().exportBooleanTexts) {
+    ok = kxExportDataXML(cp::ansi(xml).c_str(), 0, -1) != 0;
+  } else if (ReadIntFromApplicatIni("Config", "KartixVersion", 50) > 50) {
     const std::u16string p = cp::utf8ToUtf16(xml), t = cp::utf8ToUtf16(trueText), f = cp::utf8ToUtf16(falseText);
     ok = kxExportDataXMLEx(p.c_str(), 0, -1, t.c_str(), f.c_str()) != 0;
   } else {
@@ -254,7 +257,8 @@ std::string getExportName() {
   const std::string& key = thisEdition().registryKey;
   ui::FileDialog dialog;
   dialog.filter = "Alle Dateien (*.*)|*.*";
-  dialog.initialDir = ReadStringFromRegistry(key, kSection, "ExportPath", MyGetProjectDir());
+  dialog.initialDir = ReadStringFromRegistry(key, kSection, "ExportPath",
+                                             thisEdition().exportPathDefaultsToProject ? MyGetProjectDir() : "");
   const std::string stored = ReadStringFromRegistry(key, kSection, "FileNamePrefix", "");
   dialog.fileName = stored.substr(0, std::min<size_t>(stored.size(), 6));
   if (!ui::backend().saveFile(dialog) || dialog.fileName.empty()) return {};

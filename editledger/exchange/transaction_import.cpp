@@ -141,7 +141,7 @@ void readFotoList(TImportSet& set, const std::string& path) {
   }
   if (t.fields()[8].type == dbase::FieldType::Memo && !platform::fileExists(t.memoPath()))
     throw TImportRefused("Zur Datei " + name + " fehlt die Memodatei " + platform::fileName(t.memoPath()) + "!");
-  const bool repair = t.languageDriver() == 0;
+  const bool repair = t.languageDriver() == 0 && thisEdition().importRepairsCodePage;
   auto text = [&](const dbase::Row& row, int field) {
     return repair ? RepairCodePage(row.text(field)) : row.text(field);
   };
