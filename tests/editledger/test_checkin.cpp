@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -212,6 +213,41 @@ TEST_F(CheckIn, ProgramMissingOrNotStartable) {
     EXPECT_EQ(messages(), std::vector<std::string>{c.message});
     EXPECT_FALSE(fs::exists(folder_ + "/checkin-standin.args"));
   }
+}
+
+// Logs too big to hold or without line ends are judged line by line; a line
+// longer than the reader keeps is judged by its first and last token.
+TEST_F(CheckIn, HugeLogsAreJudgedAsTheirLinesSay) {
+  struct Case {
+    const char* name;
+    std::function<void(std::ofstream&)> write;
+    bool success;
+  };
+  const std::string blanks(200000, ' ');
+  const Case cases[] = {
+      {"counts after 20 MB of noise",
+       [](std::ofstream& f) {
+         const std::string noise(1 << 20, 'x');
+         for (int i = 0; i < 20; ++i) f << noise;
+         f << "\nSachdatenfehler: 0\nGrafikfehler: 0\n";
+       },
+       true},
+      {"long lines, counts at their ends",
+       [&](std::ofstream& f) { f << "Sachdatenfehler:" << blanks << "0\r\nGrafikfehler:" << blanks << "0\r\n"; },
+       true},
+      {"long line with errors", [&](std::ofstream& f) { f << "Sachdatenfehler:" << blanks << "4\nGrafikfehler: 0\n"; },
+       false},
+      {"binary", [](std::ofstream& f) { for (int i = 0; i < 4096; ++i) f.put(static_cast<char>(i * 37)); }, false},
+      {"empty", [](std::ofstream&) {}, false},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream f(logPath(), std::ios::binary | std::ios::trunc);
+      c.write(f);
+    }
+    EXPECT_EQ(editledger::ProbelaufErfolgreich(folder_, "ta0816"), c.success) << c.name;
+  }
+  EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(CheckIn, OffWithoutAutoCheckIn) {

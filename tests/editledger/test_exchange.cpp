@@ -254,7 +254,8 @@ class Import : public Exchange {
     return call("EditLedger.dll", "VL1CustomImport");
   }
   // A photo list; language driver 0 declares no code page.
-  void writeFotoList(const std::vector<std::vector<Value>>& rows, uint8_t languageDriver = 0) {
+  void writeFotoList(const std::vector<std::vector<Value>>& rows, uint8_t languageDriver = 0,
+                     cp::CodePage codePage = cp::CodePage::Windows1252) {
     const std::string path = exportDir_ + "TA0815pc.dbf";
     {
       Table pc = Table::create(path,
@@ -262,9 +263,10 @@ class Import : public Exchange {
                                 Field::character("DATEI", 50), Field::integer("RW"), Field::integer("HW"),
                                 Field::integer("RICHTUNG"), Field::date("DATUM"), Field::character("QUELLE", 254),
                                 Field::memo("BESCHR")},
-                               {dbase::Version::DBase4, cp::CodePage::Windows1252, true});
+                               {dbase::Version::DBase4, codePage, true});
       pc.appendAll(rows);
     }
+    if (codePage != cp::CodePage::Windows1252) return;  // the page the module wrote stays declared
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(29);
     f.put(static_cast<char>(languageDriver));
@@ -355,15 +357,36 @@ TEST_F(Import, BrokenSetsAreRefusedAndNothingChanges) {
 TEST_F(Import, RowsThatCannotBeTakenAreNamedAndSkipped) {
   writeSet();
   {
-    Table t = Table::open(exportDir_ + "TA0815t.dbf");
-    t.append({std::string(""), int64_t{9}, int64_t{1}, int64_t{1}, int64_t{1}});
+    // TID and SCHREIBEND as text, as a careless writer of the list may leave them.
+    Table t = Table::create(exportDir_ + "TA0815t.dbf",
+                            {Field::character("KENNUNG", 50), Field::character("TID", 5), Field::integer("KARTIXID"),
+                             Field::integer("VGNR"), Field::character("SCHREIBEND", 5)},
+                            {dbase::Version::DBase3, cp::CodePage::Windows1252, true});
+    t.append({std::string("NSG-MS-001"), std::string("9"), int64_t{1}, int64_t{1}, std::string("1")});
+    t.append({std::string(""), std::string("9"), int64_t{1}, int64_t{1}, std::string("1")});
+    t.append({std::string("VSG-4011-401"), std::string("neun"), int64_t{1}, int64_t{1}, std::string("1")});
+    t.append({std::string("NSG-MS-002"), std::string("9"), int64_t{1}, int64_t{1}, std::string("eins")});
   }
   std::ofstream(exportDir_ + "TA0815.tid") << "[Transaktionsdaten]\r\nTransaktion=neun\r\n";
   EXPECT_EQ(importPicking("ta0815t.dbf"), -1);
   EXPECT_EQ(messages(), (std::vector<std::string>{
-                            "Warning: Folgende Zeilen werden nicht übernommen:\rTA0815t.dbf Zeile 3: KENNUNG ist leer",
+                            "Warning: Folgende Zeilen werden nicht übernommen:\r"
+                            "TA0815t.dbf Zeile 2: KENNUNG ist leer\r"
+                            "TA0815t.dbf Zeile 3 (VSG-4011-401): TID ist keine ganze Zahl\r"
+                            "TA0815t.dbf Zeile 4 (NSG-MS-002): SCHREIBEND ist keine ganze Zahl",
                             "Error: Die Transaktions-ID wurde nicht korrekt übermittelt!"}));
   EXPECT_EQ(listRow("NSG-MS-001"), "9|1|NSG-MS-001|IGNORED|NSG-MS-001");
+  EXPECT_EQ(listRow("NSG-MS-002"), "7|1|NSG-MS-002|IGNORED|NSG-MS-002");
+}
+
+TEST_F(Import, IdentifiersTheGeodataDidNotBringAreNamed) {
+  writeSet();
+  Table::open(exportDir_ + "TA0815t.dbf")
+      .append({std::string("NSG-FEHLT"), int64_t{9}, int64_t{1}, int64_t{1}, int64_t{1}});
+  EXPECT_EQ(importPicking("ta0815.xml"), -1);
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"Warning: Folgende Objekte der Transaktion fehlen in den Geodaten: NSG-FEHLT"});
+  EXPECT_EQ(listRow("NSG-FEHLT"), "9|1|NSG-FEHLT|IGNORED|NSG-FEHLT");
 }
 
 TEST_F(Import, PhotosComeInAsFromVelanoWithTheirTextsRepaired) {
@@ -385,12 +408,14 @@ TEST_F(Import, PhotosComeInAsFromVelanoWithTheirTextsRepaired) {
 TEST_F(Import, TextsOfADeclaredCodePageAreNotRepaired) {
   struct Case {
     uint8_t languageDriver;
-    std::string stored;  // as the table module writes it (Windows-1252)
+    std::string stored;  // as the table module writes it
     std::string read;
+    cp::CodePage codePage = cp::CodePage::Windows1252;
   };
   const Case cases[] = {
-      {0x57, "„Weiher“ á", "„Weiher“ á"},  // Windows-1252: as it is
-      {0x00, "„Weiher“ á", "äWeiher“ ß"},   // no code page: repaired
+      {0x57, "„Weiher“ á", "„Weiher“ á"},                        // Windows-1252: as it is
+      {0x00, "„Weiher“ á", "äWeiher“ ß"},                         // no code page: repaired
+      {0, "Münster Straße", "Münster Straße", cp::CodePage::Dos850},  // DOS: decoded by its page
   };
   for (const Case& c : cases) {
     project().db().exec("DROP TABLE IF EXISTS Fotos");
@@ -398,7 +423,7 @@ TEST_F(Import, TextsOfADeclaredCodePageAreNotRepaired) {
     writeSet();
     writeFotoList({{int64_t{601}, c.stored, std::string("a.jpg"), int64_t{0}, int64_t{0}, int64_t{0}, dbase::null(),
                     std::string(""), std::string("")}},
-                  c.languageDriver);
+                  c.languageDriver, c.codePage);
     ui().clearTranscript();
     EXPECT_EQ(importPicking("ta0815.xml"), -1);
     EXPECT_EQ(rows("SELECT Kurzname FROM Fotos WHERE FotoID = 601"), std::vector<std::string>{c.read});
