@@ -4,6 +4,7 @@
 #include "editledger/exchange/check_report.h"
 #include "editledger/exchange/transaction_export.h"
 #include "editledger/exchange/transaction_import.h"
+#include "editledger/photos/photo_editing.h"
 #include "editledger/transactions/coordinate_commands.h"
 #include "editledger/transactions/creation.h"
 #include "editledger/transactions/edit_guards.h"
@@ -125,6 +126,24 @@ KX_EXPORT DeletePflanzenStatus(KxArg value, KxArg buffer, KxArg capacity) {
     const kx::ArgText encoding = el::thisEdition().argText;
     kx::writeArgText(buffer, capacity, kx::argText(value, encoding), encoding);
     el::DeletePflanzenStatusProc();
+  });
+}
+
+// ---- photos
+
+KX_EXPORT ProcessFoto(KxArg, KxArg, KxArg) {
+  return KX_SHELL(kx::kTrue, [] { el::HandleFoto(); });
+}
+
+// The new value of Objektphotos.Hauptphoto, the buffer for the value the host
+// stores, its capacity. The value is kept as it is; the other link rows lose
+// their mark.
+KX_EXPORT CorrectHauptfoto(KxArg value, KxArg buffer, KxArg capacity) {
+  return KX_SHELL(kx::kFalse, [&] {
+    const kx::ArgText encoding = el::thisEdition().argText;
+    const std::string aktValue = kx::argText(value, encoding);
+    kx::writeArgText(buffer, capacity, aktValue, encoding);
+    el::CorrectHauptfotoProc(aktValue);
   });
 }
 

@@ -213,14 +213,14 @@ std::vector<std::string> ExportFotoTabelle(const std::string& prefix, const std:
   platform::createDirectory(pictures);
   CreateFotoTabelle(prefix, folder);
   dbase::Table list = dbase::Table::open(folder + prefix + "pc.dbf");
-  TFotoRows fotos;
-  const std::string source = WithSlash(MyGetProjectDir()) + "KXPhotos" + platform::kPathSeparator;
+  TdmFotoverwaltung& fotos = EnsureDmFotoverwaltung();
+  const std::string source = PhotoDirectory();
   std::set<std::string> copied;
   std::vector<std::string> withoutPicture;
   for (const std::string& kennung : kennungen) {
     const int32_t id = MyGetIDFromKennung(kennung);
     if (id <= 0) continue;
-    for (const TFotoMetadaten& f : fotos.LocalFotosOfObject(id)) {
+    for (const TFotoMetadaten& f : LocalFotosOfObject(fotos, id)) {
       try {
         list.append({int64_t{f.FotoID}, f.Kurzname, f.Dateiname, int64_t{f.Rechtswert}, int64_t{f.Hochwert},
                      int64_t{f.Blickrichtung}, f.Aufnahmedatum, f.Quelle, f.Beschreibung});

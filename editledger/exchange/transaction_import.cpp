@@ -159,7 +159,7 @@ void readFotoList(TImportSet& set, const std::string& path) {
     f.Rechtswert = int32Of(row, 3).value_or(0);
     f.Hochwert = int32Of(row, 4).value_or(0);
     f.Blickrichtung = int32Of(row, 5).value_or(0);
-    f.Aufnahmedatum = row.date(6).value_or(kZeroDate);
+    f.Aufnahmedatum = row.date(6).value_or(platform::Date{});  // blank: no date
     f.Quelle = text(row, 7);
     f.Beschreibung = text(row, 8);
     f.Dateiname = text(row, datei);
@@ -331,18 +331,18 @@ void ImportKennungList(const TImportSet& set) {
 
 void ImportFotos(const TImportSet& set) {
   if (!set.hasFotoList) return;
-  const std::string target = WithSlash(MyGetProjectDir()) + "KXPhotos" + platform::kPathSeparator;
-  if (!platform::dirExists(target)) return;
+  const std::string target = PhotoDirectory();
+  if (target.empty() || !platform::dirExists(target)) return;
   const std::string source = WithSlash(MemberPath(set.folder, set.prefix + "_Fotos"));
   if (source == target) {
     ui::showError(
         "Das Transaktions- und das KARTIX-Projektverzeichnis müssen voneinander getrennt sein um Fotos zu importieren!");
     return;
   }
-  TFotoRows rows;
+  TdmFotoverwaltung& rows = EnsureDmFotoverwaltung();
   // Which photo each picture of the folder belongs to: a picture of another
   // photo is never replaced, a new photo then gets a free name.
-  std::map<std::string, int32_t> owners = rows.PictureOwners();
+  std::map<std::string, int32_t> owners = PictureOwners(rows);
   auto freeName = [&](const std::string& name) {
     const size_t point = name.rfind('.');
     const std::string stem = point == std::string::npos ? name : name.substr(0, point);
@@ -355,7 +355,7 @@ void ImportFotos(const TImportSet& set) {
   std::vector<TFotoMetadaten> fotos;
   std::vector<std::string> withoutPicture;
   for (TFotoMetadaten f : set.fotos) {
-    const bool exists = rows.FotoExists(f.FotoID);
+    const bool exists = rows.FindFoto(f.FotoID).has_value();
     const std::string picture = MemberPath(source, f.Dateiname);
     if (!platform::isBareFileName(f.Dateiname) || !platform::fileExists(picture)) {
       withoutPicture.push_back(f.Kurzname.empty() ? std::to_string(f.FotoID) : f.Kurzname);
@@ -378,10 +378,10 @@ void ImportFotos(const TImportSet& set) {
 
 void ImportFotoList(const std::vector<TFotoMetadaten>& fotos) {
   if (fotos.empty()) return;
-  TFotoRows rows;
+  TdmFotoverwaltung& rows = EnsureDmFotoverwaltung();
   for (const TFotoMetadaten& f : fotos) {
     try {
-      if (!rows.FotoExists(f.FotoID)) rows.InsertFoto(f);
+      if (!rows.FindFoto(f.FotoID)) rows.PostFoto(FotoRowOf(f));
     } catch (const std::exception& e) {
       ui::showPlain(e.what());
     }

@@ -146,8 +146,14 @@ bool BeforeCreateObjectProc(int32_t classId, TGetNewKennung& record) {
 bool TakeTemporaryObject(int32_t id) {
   TModuleState& s = moduleState();
   if (!s.blnTempObjectCreation) return false;
-  s.TempObjectKARTIXID = id;
   s.blnTempObjectCreation = false;
+  if (s.blnTempObjectUnwanted) {
+    s.blnTempObjectUnwanted = false;
+    s.TempObjectKARTIXID = -1;
+    kxDeleteObject(id);
+  } else {
+    s.TempObjectKARTIXID = id;
+  }
   kxRedraw();
   return true;
 }
@@ -271,6 +277,7 @@ void AfterKARTIXCommandProc(int32_t command, int32_t, int32_t wParam) {
   if (s.blnTempObjectCreation && command == KX_CMD_BUILDOBJECT && (wParam & 0xFFFF) == KX_BO_CANCEL) {
     s.TempObjectKARTIXID = -1;
     s.blnTempObjectCreation = false;
+    s.blnTempObjectUnwanted = false;
   }
 }
 

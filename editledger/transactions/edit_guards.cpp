@@ -1,5 +1,6 @@
 #include "editledger/transactions/edit_guards.h"
 
+#include "editledger/transactions/edition.h"
 #include "editledger/transactions/identifiers.h"
 #include "editledger/transactions/module_state.h"
 #include "editledger/transactions/transaction_tables.h"
@@ -121,7 +122,8 @@ void GeometryChangedProc(int32_t id) {
 
 void AfterEditObjectProc() { SetChangedFlag(); }
 
-void OnTablePostProc(const std::string& /*table*/, int32_t /*code*/) {
+void OnTablePostProc(const std::string& table, int32_t code) {
+  if (const PhotoEvents* photos = thisEdition().photoEvents) photos->onTablePost(table, code);
   if (!moduleState().blnDoNotSetChangeFlag) SetChangedFlag();
 }
 

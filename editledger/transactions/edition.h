@@ -2,11 +2,23 @@
 // The editions of the transaction plug-in are one body of code with different
 // settings. Everything an edition changes is a field here; the body asks the
 // edition of the library it is linked into (thisEdition), never its name.
+#include <cstdint>
 #include <string>
 
 #include "foundation/hostapi/export.h"
 
 namespace kx::editledger {
+
+// The photo side of the project events, given by an edition that has the
+// photo store (the body itself knows nothing of photos).
+struct PhotoEvents {
+  // Table Fotos and folder KXPhotos, before the lifecycle table.
+  void (*afterLoadProject)();
+  // Runs first in OnTablePost: the link row of a deleted photo.
+  void (*onTablePost)(const std::string& table, int32_t code);
+  // Ends the photo editing and frees window and data module.
+  void (*beforeCloseProject)();
+};
 
 struct Edition {
   // The plug-in's own library file, as given to kxIterateObjects.
@@ -36,6 +48,9 @@ struct Edition {
 
   // The lifecycle table KX_SYS_LIFECYCLE is made sure of at AfterLoadProject.
   bool createsLifecycleTable = true;
+
+  // The photo store's part of the project events; null without photos.
+  const PhotoEvents* photoEvents = nullptr;
 
   // ---- exchange with the back office
   // The export's save dialog starts in the project directory when no

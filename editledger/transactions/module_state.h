@@ -21,6 +21,9 @@ struct TModuleState {
   // construction TempObjectKARTIXID holds its id (-1 none).
   bool blnTempObjectCreation = false;
   int32_t TempObjectKARTIXID = -1;
+  // The photo window closed while the point was being digitised: the point
+  // is deleted when it arrives, so that no temporary object stays behind.
+  bool blnTempObjectUnwanted = false;
 
   // Set while the host changes an identifier: table posts then do not mark
   // the object changed.

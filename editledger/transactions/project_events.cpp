@@ -10,13 +10,18 @@ namespace kx::editledger {
 void BeforeLoadProjectProc() {
   releaseProjectState();
   moduleState().blnTempObjectCreation = false;
+  moduleState().blnTempObjectUnwanted = false;
 }
 
 void AfterLoadProjectProc() {
+  if (const PhotoEvents* photos = thisEdition().photoEvents) photos->afterLoadProject();
   if (thisEdition().createsLifecycleTable) EnsureLifecycleTable();
 }
 
-void BeforeCloseProjectProc() { releaseProjectState(); }
+void BeforeCloseProjectProc() {
+  if (const PhotoEvents* photos = thisEdition().photoEvents) photos->beforeCloseProject();
+  releaseProjectState();
+}
 
 void AfterCloseProjectProc() {}
 

@@ -127,9 +127,12 @@ bool Session::deleteRecord(const std::string& table, int64_t pkey) {
   Project& p = project();
   const TableDef& t = p.table(table);
   if (!p.recordExists(t, pkey)) return false;
-  p.deleteRecord(t, pkey);
+  // Raised while the record still exists and is current, so that a plug-in
+  // can read what is being deleted.
+  p.setCurrentRecord(t, pkey);
   std::vector<EventArg> args{EventArg::integer(0), EventArg::textArg(t.name), EventArg::integer(kPostDeleted)};
   events_.raise("OnTablePost", args);
+  if (p.recordExists(t, pkey)) p.deleteRecord(t, pkey);
   return true;
 }
 

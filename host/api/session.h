@@ -78,7 +78,8 @@ class Session {
   bool deleteObject(int32_t id);
   // OnTablePost for the current record of the table.
   bool postRecord(const std::string& table);
-  // Deletes the record and raises OnTablePost with code 0.
+  // Raises OnTablePost with code 0 while the record is still there and
+  // current, then deletes it (unless a plug-in already did).
   bool deleteRecord(const std::string& table, int64_t pkey);
   // A user edit of a field of the current record: the attribute hook bound
   // to Table.Attribute may change the value; then it is stored and posted.

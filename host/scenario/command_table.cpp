@@ -26,6 +26,7 @@ const CommandTable& commandTable() {
     addDialogCommands(t);
     addExpectCommands(t);
     addTextCommands(t);
+    addPhotoCommands(t);
     return t;
   }();
   return table;

@@ -48,5 +48,6 @@ void addCallCommands(CommandTable& table);
 void addDialogCommands(CommandTable& table);
 void addExpectCommands(CommandTable& table);
 void addTextCommands(CommandTable& table);
+void addPhotoCommands(CommandTable& table);
 
 }  // namespace kx::scenario

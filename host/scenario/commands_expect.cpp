@@ -140,7 +140,7 @@ void expectSymbol(Runner& r, const Words& w) {
 }
 
 void expectFile(Runner&, const Words& w) {
-  need(w, 3, 5, "expect file PFAD [exists|missing|contains TEXT]");
+  need(w, 3, 5, "expect file PFAD [exists|missing|contains TEXT|same PFAD]");
   const std::string mode = w.size() >= 4 ? w[3] : "exists";
   const bool there = fs::is_regular_file(w[2]);
   if (mode == "exists" && w.size() <= 4) {
@@ -150,8 +150,14 @@ void expectFile(Runner&, const Words& w) {
   } else if (mode == "contains" && w.size() == 5) {
     if (!there) fail("Datei " + w[2] + " mit " + inQuotes(w[4]), "keine solche Datei");
     if (readFile(w[2]).find(w[4]) == std::string::npos) fail("Datei " + w[2] + " mit " + inQuotes(w[4]), "den Text nicht darin");
+  } else if (mode == "same" && w.size() == 5) {
+    // Byte for byte the same content.
+    const std::string what = "Datei " + w[2] + " gleich " + w[4];
+    if (!there) fail(what, "keine Datei " + w[2]);
+    if (!fs::is_regular_file(w[4])) fail(what, "keine Datei " + w[4]);
+    if (readFile(w[2]) != readFile(w[4])) fail(what, "der Inhalt ist verschieden");
   } else {
-    throw Failure("expect file PFAD [exists|missing|contains TEXT]");
+    throw Failure("expect file PFAD [exists|missing|contains TEXT|same PFAD]");
   }
 }
 
@@ -276,7 +282,7 @@ void addExpectCommands(CommandTable& t) {
         "expect result N | expect message [contains] TEXT | expect no messages|forms|violations\n"
         "expect form KLASSE [ERGEBNIS|open] | expect value KENNUNG TABELLE ATTRIBUT TEXT\n"
         "expect object KENNUNG [exists|missing] | expect active KENNUNG | expect selection KENNUNG...\n"
-        "expect symbol KENNUNG ID|FELD=WERT... | expect file PFAD [exists|missing|contains TEXT] | expect sql \"SELECT ...\" [ZEILE...]\n"
+        "expect symbol KENNUNG ID|FELD=WERT... | expect file PFAD [exists|missing|contains TEXT|same PFAD] | expect sql \"SELECT ...\" [ZEILE...]\n"
         "expect dbf DATEI rows N | row N FELD=WERT... | has FELD=WERT...\n"
         "expect trace contains TEXT | expect cursor default|wait",
         expectCommand);

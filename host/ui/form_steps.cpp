@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "foundation/platform/text.h"
 
@@ -152,6 +153,9 @@ std::string controlValue(const ui::Control& c) {
       std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.date.year, c.date.month, c.date.day);
       return buf;
     }
+    case ui::ControlKind::Image:
+      if (c.imageWidth <= 0 || c.imageHeight <= 0) return "kein Bild";
+      return std::to_string(c.imageWidth) + "x" + std::to_string(c.imageHeight);
     default: return c.caption;
   }
 }

@@ -418,7 +418,7 @@ TEST_F(Import, TextsOfADeclaredCodePageAreNotRepaired) {
       {0, "Münster Straße", "Münster Straße", cp::CodePage::Dos850},  // DOS: decoded by its page
   };
   for (const Case& c : cases) {
-    project().db().exec("DROP TABLE IF EXISTS Fotos");
+    project().db().exec("DELETE FROM Fotos");
     for (const auto& e : fs::directory_iterator(exportDir_)) fs::remove_all(e.path());
     writeSet();
     writeFotoList({{int64_t{601}, c.stored, std::string("a.jpg"), int64_t{0}, int64_t{0}, int64_t{0}, dbase::null(),
