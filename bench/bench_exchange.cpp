@@ -91,8 +91,10 @@ class BenchProject {
 void fieldWork(const std::string& dir, int n) {
   auto& s = Session::get();
   auto& db = BenchProject::db();
-  db.exec(kx::sql::schema::kCreateFotos);
-  db.exec(kx::sql::schema::kCreateFotosPrimaryKey);
+  if (!db.hasTable("Fotos")) {  // EditLedger makes it when the project is loaded
+    db.exec(kx::sql::schema::kCreateFotos);
+    db.exec(kx::sql::schema::kCreateFotosPrimaryKey);
+  }
   Table ids = Table::create(dir + "/TA_ID.dbf", {Field::integer("TID"), Field::character("NAME", 75),
                                                  Field::character("OWNER", 75)});
   ids.append({int64_t{kTid}, std::string("Davert"), std::string("Bench")});

@@ -23,6 +23,18 @@ std::string firstCharacters(const std::string& text, size_t n) {
 
 }  // namespace
 
+size_t CharacterCount(const std::string& text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); ++n) cp::nextCodePoint(text, i);
+  return n;
+}
+
+std::string JoinTexts(const std::vector<std::string>& texts, const std::string& separator) {
+  std::string out;
+  for (const auto& t : texts) out += (out.empty() ? "" : separator) + t;
+  return out;
+}
+
 TExportPrefix ExportPrefix(const std::string& fileName) {
   std::string name = platform::fileName(fileName);
   if (const size_t point = name.rfind('.'); point != std::string::npos && point > 0) name.resize(point);

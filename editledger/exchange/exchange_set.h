@@ -10,6 +10,12 @@
 
 namespace kx::editledger {
 
+// The number of characters (code points) of UTF-8 text: the widths of the
+// exchange's dBase fields count characters.
+size_t CharacterCount(const std::string& text);
+// Texts joined by the separator, for messages that name several.
+std::string JoinTexts(const std::vector<std::string>& texts, const std::string& separator);
+
 // Longest path the host takes for its exchange files (bytes, ANSI).
 constexpr size_t cMaxHostPath = 255;
 

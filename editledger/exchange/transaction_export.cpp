@@ -32,18 +32,6 @@ namespace {
 constexpr const char* kSection = "VL2Transaktionen";
 constexpr const char* kTidSection = "Transaktionsdaten";
 
-size_t characterCount(const std::string& text) {
-  size_t n = 0;
-  for (size_t i = 0; i < text.size(); ++n) cp::nextCodePoint(text, i);
-  return n;
-}
-
-std::string join(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& s : items) out += (out.empty() ? "" : ", ") + s;
-  return out;
-}
-
 // The members of one run, written into a staging folder beside the set and
 // moved into place by commit(); destroyed uncommitted, it removes them.
 class TExportStaging {
@@ -307,7 +295,7 @@ bool VL1CustomExportProc() {
   const std::vector<TObjectMetadata> rows = TransactionRows(tables, tid);
   for (const auto& r : rows)
     for (const auto& [k, a] : ActionRows(r))
-      if (characterCount(k) > cActionKennungWidth) {
+      if (CharacterCount(k) > cActionKennungWidth) {
         ui::showError("Die Kennung " + k + " ist länger als " + std::to_string(cActionKennungWidth) +
                       " Zeichen und passt nicht in die Aktionsliste. Der Export wird abgebrochen!");
         return false;
@@ -349,9 +337,10 @@ bool VL1CustomExportProc() {
     staging.commit();
   }
   if (!missing.empty())
-    ui::showWarning("Folgende Objekte der Transaktion fehlen im Projekt und wurden nicht exportiert: " + join(missing));
+    ui::showWarning("Folgende Objekte der Transaktion fehlen im Projekt und wurden nicht exportiert: " +
+                    JoinTexts(missing, ", "));
   if (!withoutPicture.empty())
-    ui::showWarning("Zu folgenden Fotos wurde kein Bild gefunden: " + join(withoutPicture));
+    ui::showWarning("Zu folgenden Fotos wurde kein Bild gefunden: " + JoinTexts(withoutPicture, ", "));
   StartVelanoCheckIn(folder, prefix);
   return true;
 }

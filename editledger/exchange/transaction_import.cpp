@@ -34,18 +34,6 @@ using dbase::Value;
 
 constexpr const char* kSection = "VL2Transaktionen";
 
-std::string join(const std::vector<std::string>& items, const char* separator) {
-  std::string out;
-  for (const auto& s : items) out += (out.empty() ? "" : separator) + s;
-  return out;
-}
-
-size_t characterCount(const std::string& text) {
-  size_t n = 0;
-  for (size_t i = 0; i < text.size(); ++n) cp::nextCodePoint(text, i);
-  return n;
-}
-
 // Opens a member and checks its fields; refuses the set otherwise.
 dbase::Table openMember(const std::string& path, std::initializer_list<const char*> fields) {
   const std::string name = platform::fileName(path);
@@ -94,7 +82,7 @@ void readTransactionList(TImportSet& set, const std::string& path) {
       set.skipped.push_back(where + ": KENNUNG ist leer");
       return;
     }
-    if (characterCount(d.Kennung) > cKennungWidth)
+    if (CharacterCount(d.Kennung) > cKennungWidth)
       throw TImportRefused("Die Kennung " + d.Kennung + " in " + where + " ist länger als " +
                            std::to_string(cKennungWidth) + " Zeichen!");
     if (!tidValue || !statusValue) {
@@ -120,7 +108,7 @@ void readKennungList(TImportSet& set, const std::string& path) {
       set.skipped.push_back(where + (k.empty() ? ": KENNUNG ist leer" : " (" + k + "): TID ist keine ganze Zahl"));
       return;
     }
-    if (characterCount(k) > cKennungWidth)
+    if (CharacterCount(k) > cKennungWidth)
       throw TImportRefused("Die Kennung " + k + " in " + where + " ist länger als " + std::to_string(cKennungWidth) +
                            " Zeichen!");
     set.kennungen.emplace_back(*tidValue, std::move(k));
@@ -373,7 +361,7 @@ void ImportFotos(const TImportSet& set) {
   }
   ImportFotoList(fotos);
   if (!withoutPicture.empty())
-    ui::showWarning("Zu folgenden Fotos wurde kein Bild gefunden: " + join(withoutPicture, ", "));
+    ui::showWarning("Zu folgenden Fotos wurde kein Bild gefunden: " + JoinTexts(withoutPicture, ", "));
 }
 
 void ImportFotoList(const std::vector<TFotoMetadaten>& fotos) {
@@ -409,7 +397,7 @@ bool VL1CustomImportProc() {
     }
   }
   if (!set.skipped.empty())
-    ui::showWarning("Folgende Zeilen werden nicht übernommen:\r" + join(set.skipped, "\r"));
+    ui::showWarning("Folgende Zeilen werden nicht übernommen:\r" + JoinTexts(set.skipped, "\r"));
 
   {
     ScopedFlag importing(moduleState().blnImportActive);
@@ -427,7 +415,7 @@ bool VL1CustomImportProc() {
       for (const auto& r : set.objects)
         if (!MyKennungExists(r.Kennung)) missing.push_back(r.Kennung);
       if (!missing.empty())
-        ui::showWarning("Folgende Objekte der Transaktion fehlen in den Geodaten: " + join(missing, ", "));
+        ui::showWarning("Folgende Objekte der Transaktion fehlen in den Geodaten: " + JoinTexts(missing, ", "));
     }
     if (!set.xml.empty()) {
       const std::string path = cp::ansi(folder + prefix + ".xml");
