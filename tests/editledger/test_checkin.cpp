@@ -13,6 +13,7 @@
 #include "editledger/exchange/checkin.h"
 #include "foundation/platform/settings.h"
 #include "foundation/platform/user.h"
+#include "foundation/platform/fs.h"
 #include "tests/editledger/transaction_fixture.h"
 
 namespace kx::testing {
@@ -25,12 +26,7 @@ const std::string kStandIn = std::string(KX_BIN_DIR) + "/checkin-standin";
 const std::string kEditor = std::string(KX_BIN_DIR) + "/editor-standin";
 constexpr const char* kPassword = "geh eim\"$(touch x);";
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readText(const std::string& path) { return platform::readFile(path).value_or(""); }
 
 class CheckIn : public TransactionHost {
  protected:

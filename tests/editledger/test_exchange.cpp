@@ -8,6 +8,7 @@
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/ini.h"
 #include "foundation/storage/sql/project_schema.h"
+#include "foundation/platform/fs.h"
 #include "tests/editledger/transaction_fixture.h"
 
 namespace kx::testing {
@@ -18,24 +19,7 @@ using dbase::Field;
 using dbase::Table;
 using dbase::Value;
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> rowsOfFile(const std::string& path, const std::vector<std::string>& fields) {
-  std::vector<std::string> out;
-  Table t = Table::open(path, dbase::Access::ReadOnly);
-  t.scan([&](const dbase::Row& row) {
-    std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) line += (i ? "|" : "") + row.text(fields[i]);
-    out.push_back(line);
-    return true;
-  });
-  return out;
-}
+std::string readBytes(const std::string& path) { return platform::readFile(path).value_or(""); }
 
 std::vector<std::string> entries(const std::string& dir) {
   std::vector<std::string> out;
@@ -90,6 +74,11 @@ class Exchange : public TransactionHost {
     return call("EditLedger.dll", "VL1CustomExport");
   }
 
+  // Rows of a table of the set, as the fixture reads the project's tables.
+  std::vector<std::string> setRows(const std::string& table, const std::vector<std::string>& fields) const {
+    return rowsOf("../Export/" + table, fields);
+  }
+
   std::string exportDir_;
 };
 
@@ -111,9 +100,9 @@ TEST_F(Exchange, ExportWritesTheWholeSet) {
   EXPECT_EQ(tid.readString("Transaktionsdaten", "Transaktion", ""), "7");
   EXPECT_EQ(tid.readString("Transaktionsdaten", "GK-Streifen", ""), "0");
   EXPECT_EQ(tid.readString("Transaktionsdaten", "Name", ""), "vom Backoffice");
-  EXPECT_EQ(rowsOfFile(exportDir_ + "Mai201_aktion.dbf", {"KENNUNG", "AKTION"}),
+  EXPECT_EQ(setRows("Mai201_aktion", {"KENNUNG", "AKTION"}),
             (std::vector<std::string>{"NSG-MS-002|U", "FFH-4011-301|D", "DE-4011-302|N"}));
-  EXPECT_EQ(rowsOfFile(exportDir_ + "Mai201pc.dbf",
+  EXPECT_EQ(setRows("Mai201pc",
                        {"PHOTOID", "KURZNAME", "DATEI", "RW", "HW", "RICHTUNG", "DATUM", "QUELLE", "BESCHR"}),
             std::vector<std::string>{"-1|Blick über den Weiher|KXFoto1.jpg|0|0|0|1899-12-30|Feld|Schilf am Ufer"});
   EXPECT_EQ(readBytes(exportDir_ + "Mai201_Fotos/KXFoto1.jpg"), "Bild 1");
@@ -209,8 +198,8 @@ TEST_F(Exchange, NothingWritableGivesEmptyListsAndStripZero) {
   EXPECT_EQ(readBytes(exportDir_ + "ta0816_rp.txt"),
             cp::ansi("Geänderte Objekte (0)\r\n\r\nGelöschte Objekte (0)\r\n\r\nNeue Objekte (0)\r\n"));
   EXPECT_EQ(platform::IniFile(exportDir_ + "ta0816.tid").readString("Transaktionsdaten", "GK-Streifen", ""), "0");
-  EXPECT_TRUE(rowsOfFile(exportDir_ + "ta0816_aktion.dbf", {"KENNUNG"}).empty());
-  EXPECT_TRUE(rowsOfFile(exportDir_ + "ta0816pc.dbf", {"KURZNAME"}).empty());
+  EXPECT_TRUE(setRows("ta0816_aktion", {"KENNUNG"}).empty());
+  EXPECT_TRUE(setRows("ta0816pc", {"KURZNAME"}).empty());
 }
 
 TEST_F(Exchange, BrandenburgWritesStripZeroWithObjectsSelected) {

@@ -8,17 +8,13 @@
 #include "foundation/platform/date.h"
 #include "foundation/platform/ini.h"
 #include "foundation/platform/regional.h"
+#include "foundation/platform/fs.h"
 #include "tests/editledger/transaction_fixture.h"
 
 namespace kx::testing {
 namespace {
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readBytes(const std::string& path) { return platform::readFile(path).value_or(""); }
 
 class CheckReport : public TransactionHost {
  protected:
