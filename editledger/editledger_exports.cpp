@@ -1,6 +1,9 @@
 // The exports of the transaction plug-in. Each reads its arguments and calls
 // the one procedure that does the work; the named flags of the module state
 // (not a busy flag) keep re-entrant host events apart.
+#include "editledger/exchange/check_report.h"
+#include "editledger/exchange/transaction_export.h"
+#include "editledger/exchange/transaction_import.h"
 #include "editledger/photos/photo_editing.h"
 #include "editledger/transactions/coordinate_commands.h"
 #include "editledger/transactions/creation.h"
@@ -160,4 +163,22 @@ KX_EXPORT BeforeCloseProject(KxArg, KxArg, KxArg) {
 
 KX_EXPORT AfterCloseProject(KxArg, KxArg, KxArg) {
   return KX_SHELL(kx::kTrue, [] { el::AfterCloseProjectProc(); });
+}
+
+// ---- exchange with the back office
+
+KX_EXPORT VL1CustomExport(KxArg, KxArg, KxArg) {
+  return KX_SHELL(kx::kFalse, [] { return el::VL1CustomExportProc(); });
+}
+
+KX_EXPORT VL1CustomImport(KxArg, KxArg, KxArg) {
+  return KX_SHELL(kx::kFalse, [] {
+    const bool imported = el::VL1CustomImportProc();
+    kxRedraw();
+    return imported;
+  });
+}
+
+KX_EXPORT MakeTransActionReport(KxArg, KxArg, KxArg) {
+  return KX_SHELL(kx::kFalse, [] { return el::MakeTransActionReportProc(); });
 }

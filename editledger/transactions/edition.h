@@ -51,6 +51,19 @@ struct Edition {
 
   // The photo store's part of the project events; null without photos.
   const PhotoEvents* photoEvents = nullptr;
+
+  // ---- exchange with the back office
+  // The export's save dialog starts in the project directory when no
+  // ExportPath is stored (otherwise in no particular folder).
+  bool exportPathDefaultsToProject = true;
+  // "GK-Streifen" of the transaction file: 0 without selection or in NRW,
+  // BRB, RLP (otherwise 17 without selection and always the strip).
+  bool gkStreifenByState = true;
+  // The XML export writes the boolean texts of applicat.ini
+  // (kxExportDataXMLEx; otherwise kxExportDataXML without them).
+  bool exportBooleanTexts = true;
+  // Photo texts of a list without code page are repaired from DOS letters.
+  bool importRepairsCodePage = true;
 };
 
 // The settings of EditLedger, the full edition.

@@ -9,6 +9,7 @@
 
 #include "foundation/helpers/text_values.h"
 #include "foundation/platform/codepage.h"
+#include "foundation/platform/fs.h"
 #include "foundation/platform/ini.h"
 #include "host/api/session.h"
 
@@ -27,6 +28,13 @@ int kartixVersion(Session& session) {
 }
 
 namespace {
+
+// A member of an exchange set: the file of that name, or one whose name
+// differs only in case (the export writes Mai201df.shp, the import asks for
+// mai201df.shp, as on the host's system names are matched without case).
+std::string memberPath(const std::string& path) {
+  return platform::entryInDirectory(platform::directoryPart(path), platform::fileName(path));
+}
 
 void writeRecords(Project& p, pugi::xml_node parent, const TableDef& t, int32_t id, int64_t fkey,
                   const BoolTexts& texts) {
@@ -107,7 +115,7 @@ bool exportDataXml(Session& session, const std::string& path, const BoolTexts& t
 bool importDataXml(Session& session, const std::string& path) {
   Project& p = session.project();
   pugi::xml_document doc;
-  if (!doc.load_file(path.c_str())) return false;
+  if (!doc.load_file(memberPath(path).c_str())) return false;
   auto root = doc.child("KartixData");
   if (!root) return false;
   sql::Database::Transaction tx(p.db());
@@ -262,10 +270,10 @@ bool importShapes(Session& session, const std::string& path) {
   const std::string base = stripExtension(path);
   bool any = false;
   for (const auto& m : kMembers) {
-    const std::string file = base + m.mark;
-    if (!fs::exists(file + ".shp")) continue;
-    SHPHandle shp = SHPOpen((file + ".shp").c_str(), "rb");
-    DBFHandle dbf = DBFOpen((file + ".dbf").c_str(), "rb");
+    const std::string shpPath = memberPath(base + m.mark + ".shp");
+    if (!fs::exists(shpPath)) continue;
+    SHPHandle shp = SHPOpen(shpPath.c_str(), "rb");
+    DBFHandle dbf = DBFOpen(memberPath(base + m.mark + ".dbf").c_str(), "rb");
     if (!shp || !dbf) {
       if (shp) SHPClose(shp);
       if (dbf) DBFClose(dbf);

@@ -75,8 +75,8 @@ void Project::createSchema() {
   sql::Database::Transaction tx(db_);
   db_.exec("CREATE TABLE IF NOT EXISTS OBJ_MASTER (KARTIXID INTEGER PRIMARY KEY, kennung TEXT NOT NULL, "
            "OKL_ID INTEGER NOT NULL, GeoType INTEGER NOT NULL, GML TEXT NOT NULL)");
-  // Objects are found by identifier once per object by importing plug-ins:
-  // without an index each lookup reads the whole table.
+  // Objects are looked up by identifier one at a time (kxGetIDFromKennung,
+  // kxKennungExists, the imports): without an index each lookup reads them all.
   db_.exec("CREATE INDEX IF NOT EXISTS IX_OBJ_MASTER_kennung ON OBJ_MASTER (kennung)");
   for (const auto& t : appdef_.tables()) {
     if (db_.hasTable(t.name)) {

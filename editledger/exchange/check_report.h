@@ -1,0 +1,56 @@
+#pragma once
+// The transaction check report ("Prüfbericht"): how many transactions the
+// project holds and how many of their objects were created, deleted,
+// changed, or imported for writing or reading; on request a text listing,
+// per transaction, the identifiers of its new, deleted and changed objects,
+// shown in a window and saved as a text file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editledger/transactions/transaction_tables.h"
+#include "foundation/ui/form.h"
+
+namespace kx::editledger {
+
+// "Prüfbericht": the six counts, taken once when the window is made.
+class TFormTransActionReport : public ui::Form {
+ public:
+  explicit TFormTransActionReport(TTransactionTables tables);
+
+  int32_t nTransactions = 0;
+  int32_t nNewObjects = 0;
+  int32_t nDeletedObjects = 0;
+  int32_t nImportedObjects = 0;
+  int32_t nReadOnlyObjects = 0;
+  int32_t nChangedObjects = 0;
+
+  void FormCreate();
+  void BtnShowReportClick();
+
+ private:
+  TTransactionTables tables_;
+};
+
+// "Transaktionsbericht": the report text with closing and saving.
+class TFormPrintReport : public ui::Form {
+ public:
+  TFormPrintReport();
+  void btnSaveClick();
+};
+
+// The report text, one string per line, dated with the given text.
+std::vector<std::string> TransActionReportLines(const TTransactionTables& tables, const std::string& date);
+
+// Empty when TA_ID (if present) and TA_LIST can be read whole with the
+// fields the report needs; otherwise a German message naming file and fault.
+std::string TransactionTablesFault(const TTransactionTables& tables);
+
+// Writes the lines as Windows-1252 text with CR LF, replacing the file
+// only when the whole text was written; false when it could not be written.
+bool WriteAnsiLines(const std::string& path, const std::vector<std::string>& lines);
+
+// The export: the counts window when the project holds transaction data.
+bool MakeTransActionReportProc();
+
+}  // namespace kx::editledger
