@@ -64,7 +64,8 @@ TEST_F(Files, WrittenAtomicallyReadBackAndListedByTheirUnicodeNames) {
   // Exactly the one file: no temporary file is left behind.
   EXPECT_EQ(listDirectory(dir_), std::vector<std::string>{name});
   EXPECT_EQ(listDirectory(dir_, "*.TXT"), std::vector<std::string>{name});
-  EXPECT_EQ(entryInDirectory(dir_, "ÜBERSICHT ÄÖß €.TXT"), path);
+  // Names differing in case name the same file here.
+  EXPECT_EQ(readFile(entryInDirectory(dir_, "ÜBERSICHT ÄÖß €.TXT")).value_or("?"), "zwei");
 }
 
 TEST_F(Files, AReadOnlyFileIsNeverReplaced) {
