@@ -175,6 +175,7 @@ std::optional<std::string> readFile(const std::string& path) {
   return content;
 }
 
+// Windows files have no permission bits: newFileMode has nothing to set.
 bool writeFileAtomic(const std::string& path, std::string_view content, unsigned /*newFileMode*/) {
   if (path.empty()) return false;
   // A write-protected file stays as it is.
