@@ -1,10 +1,12 @@
 # cmake -DNAME=Name -DLIBRARY=file -DEXPORTS=a,b,c [-DMANIFEST=file -DKXHOST=file -DWORK_DIR=dir]
-#         -P CheckPluginExports.cmake
+#         [-DOBJDUMP=i686-w64-mingw32-objdump -DSYSTEM_DLLS=a,b] -P CheckPluginExports.cmake
 #
 # The test kx_add_plugin generates for every plug-in: the library's dynamic
-# symbol table holds exactly EXPORTS, and the manifest binds only exports of
-# this library, each line naming its text encoding, in lines the host reads
-# (the host reads the copy beside the library).
+# symbol table (a DLL's export table: undecorated names) holds exactly
+# EXPORTS, a DLL imports only from KERNEL32, USER32, ADVAPI32, the C runtime,
+# kxAPI32.dll and the SYSTEM_DLLS its plug-in names, and the manifest binds
+# only exports of this library, each line naming its text encoding, in lines
+# the host reads (the host reads the copy beside the library).
 cmake_minimum_required(VERSION 3.25)
 
 set(problems "")
@@ -12,19 +14,73 @@ macro(problem text)
   string(APPEND problems "\n  ${text}")
 endmacro()
 
-# What the library exports: every defined dynamic symbol.
-execute_process(COMMAND nm -D --defined-only --format=posix ${LIBRARY}
-  OUTPUT_VARIABLE nm_out ERROR_VARIABLE nm_err RESULT_VARIABLE nm_status)
-if(NOT nm_status EQUAL 0)
-  message(FATAL_ERROR "${NAME}: nm cannot read ${LIBRARY}: ${nm_err}")
-endif()
-string(REPLACE "\n" ";" nm_lines "${nm_out}")
+# What the library exports: every defined dynamic symbol; of a Windows DLL
+# (OBJDUMP given) the names of its export table, and the DLLs it imports.
 set(exported "")
-foreach(line IN LISTS nm_lines)
-  if(line MATCHES "^([^ ]+) ")
-    list(APPEND exported ${CMAKE_MATCH_1})
+if(OBJDUMP)
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY}
+    OUTPUT_VARIABLE pe_out ERROR_VARIABLE pe_err RESULT_VARIABLE pe_status)
+  if(NOT pe_status EQUAL 0)
+    message(FATAL_ERROR "${NAME}: objdump cannot read ${LIBRARY}: ${pe_err}")
   endif()
-endforeach()
+  string(REPLACE "\n" ";" pe_lines "${pe_out}")
+  set(in_names FALSE)
+  set(imported "")
+  foreach(line IN LISTS pe_lines)
+    if(line MATCHES "^\\[(Ordinal/Name Pointer|Name Pointer/Ordinal)\\] Table")
+      set(in_names TRUE)
+    elseif(in_names AND line MATCHES "^[ \t]+\\[[ 0-9]+\\] ([^ \t]+)$")
+      list(APPEND exported ${CMAKE_MATCH_1})
+    elseif(in_names)
+      set(in_names FALSE)
+    endif()
+    if(line MATCHES "^[ \t]*DLL Name: (.+)$")
+      string(STRIP "${CMAKE_MATCH_1}" dll)
+      list(APPEND imported ${dll})
+      set(from_dll ${dll})
+    elseif(line MATCHES "^[ \t]*$")
+      set(from_dll "")
+    elseif(from_dll STREQUAL "kxAPI32.dll" AND line MATCHES "^[ \t]+[0-9a-f]+[ \t]+[0-9]+[ \t]+(.+)$")
+      # The real host's kxAPI32.dll has undecorated names only.
+      string(STRIP "${CMAKE_MATCH_1}" function)
+      if(function MATCHES "@" OR NOT function MATCHES "^kx")
+        problem("imports ${function} from kxAPI32.dll, a name the host does not export")
+      endif()
+    endif()
+  endforeach()
+  # The DLLs a plug-in may need on the real host's machines: the system's,
+  # the C runtime, and the host library.
+  set(allowed kernel32 user32 advapi32 msvcrt kxapi32)
+  string(REPLACE "," ";" own_dlls "${SYSTEM_DLLS}")
+  foreach(dll IN LISTS own_dlls)
+    string(TOLOWER "${dll}" dll)
+    list(APPEND allowed ${dll})
+  endforeach()
+  foreach(dll IN LISTS imported)
+    string(TOLOWER "${dll}" lower)
+    string(REGEX REPLACE "\\.dll$" "" stem "${lower}")
+    if(NOT stem IN_LIST allowed AND NOT stem MATCHES "^api-ms-win-crt-")
+      problem("${LIBRARY} imports ${dll}, which the host's machines do not have")
+    endif()
+  endforeach()
+  foreach(symbol IN LISTS exported)
+    if(symbol MATCHES "@")
+      problem("${symbol} is exported with a decorated name")
+    endif()
+  endforeach()
+else()
+  execute_process(COMMAND nm -D --defined-only --format=posix ${LIBRARY}
+    OUTPUT_VARIABLE nm_out ERROR_VARIABLE nm_err RESULT_VARIABLE nm_status)
+  if(NOT nm_status EQUAL 0)
+    message(FATAL_ERROR "${NAME}: nm cannot read ${LIBRARY}: ${nm_err}")
+  endif()
+  string(REPLACE "\n" ";" nm_lines "${nm_out}")
+  foreach(line IN LISTS nm_lines)
+    if(line MATCHES "^([^ ]+) ")
+      list(APPEND exported ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endif()
 
 string(REPLACE "," ";" listed "${EXPORTS}")
 foreach(symbol IN LISTS listed)
@@ -72,6 +128,9 @@ if(MANIFEST)
   endforeach()
 
   # The host itself reads the manifest: events it knows, the line syntax.
+  # (Not in the Windows build, whose plug-ins the Linux host cannot load.)
+endif()
+if(MANIFEST AND KXHOST)
   set(scenario ${WORK_DIR}/exports.${NAME}.scn)
   file(WRITE ${scenario} "bind plugin ${LIBRARY}\n")
   execute_process(COMMAND ${KXHOST} run ${scenario}

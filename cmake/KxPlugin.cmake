@@ -1,8 +1,10 @@
-# kx_add_plugin(NAME SOURCES ... EXPORTS ... [MANIFEST file] [LIBRARIES ...])
+# kx_add_plugin(NAME SOURCES ... EXPORTS ... [MANIFEST file] [LIBRARIES ...]
+#               [SYSTEM_DLLS ...])
 #
-# Builds a plug-in library the host loads by file name: NAME.so without the
-# "lib" prefix. Exactly the listed exports are visible (a linker version script
-# on Linux; the same list is written as a .def file for the Windows build).
+# Builds a plug-in library the host loads by file name: NAME.so (NAME.dll on
+# Windows) without the "lib" prefix. Exactly the listed exports are visible: a
+# linker version script on Linux; on Windows the same list as a .def file, the
+# names undecorated (stdcall fixup), the C and C++ runtimes linked statically.
 # Plug-ins link against the host library kxAPI32, as they import kxAPI32.dll.
 #
 # MANIFEST names the plug-in's manifest (bindings.cfg of its folder; a folder
@@ -11,22 +13,33 @@
 # beside the library as NAME.bindings.cfg, where the host looks for it.
 #
 # Each plug-in gets the test exports.NAME: the built library exports exactly
-# EXPORTS, and its manifest binds only exports of this library, each line
-# with its text encoding, in a form the host reads.
+# EXPORTS (on Windows undecorated, and it imports only from KERNEL32, USER32,
+# ADVAPI32, the C runtime, kxAPI32.dll and the SYSTEM_DLLS named here), and
+# its manifest binds only exports of this library, each line with its text
+# encoding, in a form the host reads.
 set(KX_CHECK_EXPORTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/CheckPluginExports.cmake)
 
 function(kx_add_plugin name)
-  cmake_parse_arguments(P "" "MANIFEST" "SOURCES;EXPORTS;LIBRARIES" ${ARGN})
-  add_library(${name} SHARED ${P_SOURCES})
-  set_target_properties(${name} PROPERTIES PREFIX "" BUILD_RPATH "$ORIGIN")
+  cmake_parse_arguments(P "" "MANIFEST" "SOURCES;EXPORTS;LIBRARIES;SYSTEM_DLLS" ${ARGN})
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
   set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
   list(JOIN P_EXPORTS ";\n    " globals)
   file(WRITE ${map} "{\n  global:\n    ${globals};\n  local: *;\n};\n")
   list(JOIN P_EXPORTS "\n  " defexports)
-  file(WRITE ${def} "LIBRARY ${name}\nEXPORTS\n  ${defexports}\n")
-  target_link_options(${name} PRIVATE "-Wl,--version-script=${map}" "-Wl,--no-undefined")
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
+  file(WRITE ${def} "LIBRARY ${name}.dll\nEXPORTS\n  ${defexports}\n")
+  if(WIN32)
+    # The .def file as a source is what the linker exports, nothing else;
+    # the stdcall fixup matches Name@12 to Name (exports) and the kx*
+    # references to the undecorated import library.
+    add_library(${name} SHARED ${P_SOURCES} ${def})
+    set_target_properties(${name} PROPERTIES PREFIX "")
+    target_link_options(${name} PRIVATE "-Wl,--enable-stdcall-fixup" "-Wl,--no-undefined")
+  else()
+    add_library(${name} SHARED ${P_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "" BUILD_RPATH "$ORIGIN")
+    target_link_options(${name} PRIVATE "-Wl,--version-script=${map}" "-Wl,--no-undefined")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
+  endif()
   target_link_libraries(${name} PRIVATE ${P_LIBRARIES} kx_hostapi kxAPI32)
   target_compile_definitions(${name} PRIVATE KX_PLUGIN_FILE="${name}")
   set_property(GLOBAL APPEND PROPERTY KX_PLUGIN_TARGETS ${name})
@@ -34,12 +47,18 @@ function(kx_add_plugin name)
 
   list(JOIN P_EXPORTS "," exports)
   set(check -DNAME=${name} -DLIBRARY=$<TARGET_FILE:${name}> -DEXPORTS=${exports})
+  if(WIN32)
+    list(JOIN P_SYSTEM_DLLS "," system_dlls)
+    list(APPEND check -DOBJDUMP=${CMAKE_OBJDUMP} -DSYSTEM_DLLS=${system_dlls})
+  endif()
   if(P_MANIFEST)
     get_filename_component(manifest ${P_MANIFEST} ABSOLUTE)
     # Copied again whenever the source changes (configure_file re-runs cmake).
     configure_file(${manifest} ${KX_BIN_DIR}/${name}.bindings.cfg COPYONLY)
-    list(APPEND check -DMANIFEST=${manifest} -DKXHOST=$<TARGET_FILE:kxhost>
-         -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND check -DMANIFEST=${manifest} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR})
+    if(NOT WIN32)
+      list(APPEND check -DKXHOST=$<TARGET_FILE:kxhost>)
+    endif()
   endif()
   add_test(NAME exports.${name} COMMAND ${CMAKE_COMMAND} ${check} -P ${KX_CHECK_EXPORTS_SCRIPT})
 endfunction()

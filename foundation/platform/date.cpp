@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "foundation/platform/local_time.h"
+
 namespace kx::platform {
 namespace {
 
@@ -20,8 +22,7 @@ bool Date::valid() const {
 
 Date today() {
   const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
+  const std::tm tm = platform::localTime(t);
   return Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 

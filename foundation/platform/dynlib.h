@@ -2,8 +2,16 @@
 // Dynamic libraries: load by path, find an export by name, unload.
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kx::platform {
+
+// The file suffix of this platform's libraries.
+#if defined(_WIN32)
+inline constexpr std::string_view kLibrarySuffix = ".dll";
+#else
+inline constexpr std::string_view kLibrarySuffix = ".so";
+#endif
 
 // The platform's file for a library name: a name ending in ".dll" that does
 // not exist as such resolves by its stem to the platform's library file

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/platform/local_time.h"
 #include "foundation/platform/settings.h"
 #include "foundation/platform/text.h"
 
@@ -109,8 +110,7 @@ char decimalSeparator() { return regionalSettings().decimalSeparator; }
 
 DateTime now() {
   const std::time_t t = std::time(nullptr);
-  std::tm tm {};
-  ::localtime_r(&t, &tm);
+  const std::tm tm = platform::localTime(t);
   return DateTime{{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

@@ -10,6 +10,9 @@
 // ~/.config/kartix (docs/settings.md describes the layout). Reads never
 // create anything; writes create the root and missing keys, and replace the
 // file atomically under a lock so that concurrent writers lose nothing.
+// On Windows the store is the registry of the current user: the key paths
+// below HKEY_CURRENT_USER, or below the key $KX_SETTINGS_ROOT names there;
+// values are REG_SZ texts.
 #include <cstdint>
 #include <optional>
 #include <string>

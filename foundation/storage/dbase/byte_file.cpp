@@ -1,87 +1,61 @@
 #include "foundation/storage/dbase/byte_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "foundation/platform/random_file.h"
 #include "foundation/storage/dbase/table.h"
 
 namespace kx::dbase {
 namespace {
 
-std::string systemText(int err) { return std::strerror(err); }
-
-class DescriptorFile final : public ByteFile {
+// A table or memo file on disk, read and written at offsets.
+class DiskFile final : public ByteFile {
  public:
-  DescriptorFile(const std::string& path, FileMode mode) {
+  DiskFile(const std::string& path, FileMode mode) {
     name_ = path;
-    int flags = O_CLOEXEC;
+    using Mode = platform::RandomFile::Mode;
+    Mode m = Mode::ReadOnly;
     switch (mode) {
-      case FileMode::ReadOnly: flags |= O_RDONLY; break;
-      case FileMode::ReadWrite: flags |= O_RDWR; break;
-      case FileMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-      case FileMode::CreateOrReplace: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+      case FileMode::ReadOnly: m = Mode::ReadOnly; break;
+      case FileMode::ReadWrite: m = Mode::ReadWrite; break;
+      case FileMode::CreateNew: m = Mode::CreateNew; break;
+      case FileMode::CreateOrReplace: m = Mode::CreateOrReplace; break;
     }
-    fd_ = ::open(path.c_str(), flags, 0666);
-    if (fd_ < 0) {
-      const int err = errno;
-      if (err == ENOENT) throw Error("Die Datei " + path + " gibt es nicht.");
-      if (err == EEXIST) throw Error("Die Datei " + path + " gibt es schon.");
-      throw Error("Die Datei " + path + " lässt sich nicht öffnen: " + systemText(err));
-    }
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
-      throw Error(path + " ist ein Verzeichnis, keine Tabelle.");
+    using Failure = platform::RandomFile::Failure;
+    Failure failure = Failure::None;
+    std::string error;
+    file_ = platform::RandomFile::open(path, m, &failure, &error);
+    if (!file_) {
+      if (failure == Failure::NotFound) throw Error("Die Datei " + path + " gibt es nicht.");
+      if (failure == Failure::Exists) throw Error("Die Datei " + path + " gibt es schon.");
+      if (failure == Failure::IsDirectory) throw Error(path + " ist ein Verzeichnis, keine Tabelle.");
+      throw Error("Die Datei " + path + " lässt sich nicht öffnen: " + error);
     }
     writable_ = mode != FileMode::ReadOnly;
   }
-  ~DescriptorFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
   size_t readAt(uint64_t offset, void* buf, size_t n) const override {
-    size_t done = 0;
-    auto* p = static_cast<char*>(buf);
-    while (done < n) {
-      const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        throw Error("Lesefehler in " + name_ + ": " + systemText(errno));
-      }
-      if (r == 0) break;
-      done += static_cast<size_t>(r);
-    }
-    return done;
+    std::string error;
+    const int64_t done = file_->readAt(offset, buf, n, &error);
+    if (done < 0) throw Error("Lesefehler in " + name_ + ": " + error);
+    return static_cast<size_t>(done);
   }
 
   void writeAt(uint64_t offset, const void* buf, size_t n) override {
-    size_t done = 0;
-    const auto* p = static_cast<const char*>(buf);
-    while (done < n) {
-      const ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        throw Error("Schreibfehler in " + name_ + ": " + systemText(errno));
-      }
-      done += static_cast<size_t>(r);
-    }
+    std::string error;
+    if (!file_->writeAt(offset, buf, n, &error)) throw Error("Schreibfehler in " + name_ + ": " + error);
   }
 
   uint64_t size() const override {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) throw Error("Die Größe von " + name_ + " lässt sich nicht lesen.");
-    return static_cast<uint64_t>(st.st_size);
+    const int64_t size = file_->size();
+    if (size < 0) throw Error("Die Größe von " + name_ + " lässt sich nicht lesen.");
+    return static_cast<uint64_t>(size);
   }
 
   bool writable() const override { return writable_; }
 
  private:
-  int fd_ = -1;
+  std::unique_ptr<platform::RandomFile> file_;
   bool writable_ = false;
 };
 
@@ -107,7 +81,7 @@ class MemoryFile final : public ByteFile {
 }  // namespace
 
 std::unique_ptr<ByteFile> openFile(const std::string& path, FileMode mode) {
-  return std::make_unique<DescriptorFile>(path, mode);
+  return std::make_unique<DiskFile>(path, mode);
 }
 
 std::unique_ptr<ByteFile> memoryFile(std::string bytes, std::string name) {

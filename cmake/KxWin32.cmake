@@ -1,0 +1,81 @@
+# The 32-bit Windows build: the plug-ins as DLLs the real host loads.
+# Included by the top-level CMakeLists.txt instead of the Linux part, with the
+# toolchain file cmake/mingw32.cmake and the libraries scripts/setup-win32.sh
+# builds.
+#
+# The plug-ins link the C and C++ runtimes statically (the real host ships no
+# libgcc or libstdc++ DLLs) and import their kx* functions from kxAPI32.dll
+# through an import library made from foundation/hostapi/kxAPI32.def.
+
+# Windows 7 API level; UTF-16 "W" functions are called by name.
+add_compile_definitions(_WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
+add_link_options(-static -static-libgcc -static-libstdc++)
+enable_testing()
+# The Wine prefix the Windows test programs run in (make test-win32 boots it).
+set(KX_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "Wine prefix of the Windows tests")
+
+# A 64-bit build (cmake/mingw64.cmake) holds only the platform layer and its
+# tests, for machines whose Wine cannot run 32-bit programs.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_subdirectory(foundation/platform)
+  add_subdirectory(tests/win32/platform)
+  return()
+endif()
+
+find_package(SQLite3 REQUIRED)
+find_package(pugixml REQUIRED)
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+
+# kxAPI32: the host library as the plug-ins see it: the import library of
+# kxAPI32.dll (made by cmake/KxImportLibrary.cmake: undecorated imports for
+# the plug-ins' decorated stdcall references) and the foundation the host
+# library brings along on Linux.
+set(KX_API32_DEF ${CMAKE_SOURCE_DIR}/foundation/hostapi/kxAPI32.def)
+set(KX_API32_IMPLIB ${CMAKE_BINARY_DIR}/lib/libkxAPI32imp.a)
+file(STRINGS ${KX_API32_DEF} kx_functions REGEX "^[ \t]+kx")
+list(TRANSFORM kx_functions STRIP)
+list(TRANSFORM kx_functions PREPEND "  reinterpret_cast<const void*>(&")
+list(TRANSFORM kx_functions APPEND "),")
+list(JOIN kx_functions "\n" kx_refs)
+set(refs_source ${CMAKE_BINARY_DIR}/lib/kxapi32_refs.cpp)
+file(WRITE ${refs_source}.in "// Generated from kxAPI32.def: a reference to every function it lists.\n"
+  "#include \"foundation/hostapi/kxapi.h\"\n"
+  "extern const void* const kxApi32References[] = {\n${kx_refs}\n};\n")
+configure_file(${refs_source}.in ${refs_source} COPYONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KX_API32_DEF})
+add_library(kxAPI32_refs OBJECT ${refs_source})
+add_custom_command(OUTPUT ${KX_API32_IMPLIB}
+  COMMAND ${CMAKE_COMMAND} -DDEF=${KX_API32_DEF} -DREFS=$<TARGET_OBJECTS:kxAPI32_refs>
+          -DNM=${KX_MINGW}-nm -DDLLTOOL=${KX_DLLTOOL} -DOUT=${KX_API32_IMPLIB}
+          -DWORK=${CMAKE_BINARY_DIR}/lib -P ${CMAKE_CURRENT_LIST_DIR}/KxImportLibrary.cmake
+  DEPENDS ${KX_API32_DEF} kxAPI32_refs $<TARGET_OBJECTS:kxAPI32_refs>
+    ${CMAKE_CURRENT_LIST_DIR}/KxImportLibrary.cmake
+  COMMENT "Import library of kxAPI32.dll")
+add_custom_target(kxAPI32_imports DEPENDS ${KX_API32_IMPLIB})
+add_library(kxAPI32 INTERFACE)
+add_dependencies(kxAPI32 kxAPI32_imports)
+target_link_libraries(kxAPI32 INTERFACE ${KX_API32_IMPLIB} kx_sql kx_platform kx_ui)
+
+include(${CMAKE_CURRENT_LIST_DIR}/KxPlugin.cmake)
+
+# The rooms: those of the top-level KX_ROOMS list (read from there, so that a
+# room added there is built here too) without the substitute host, its tests
+# and the benchmarks, which are Linux programs; then the Windows checks.
+file(READ ${CMAKE_SOURCE_DIR}/CMakeLists.txt top)
+if(NOT top MATCHES "set\\(KX_ROOMS([^)]*)\\)")
+  message(FATAL_ERROR "No KX_ROOMS list in the top-level CMakeLists.txt")
+endif()
+string(REGEX REPLACE "[ \t\r\n]+" ";" KX_WIN32_ROOMS "${CMAKE_MATCH_1}")
+list(FILTER KX_WIN32_ROOMS EXCLUDE REGEX "^(|host|tests|bench)$")
+list(APPEND KX_WIN32_ROOMS tests/win32)
+foreach(room ${KX_WIN32_ROOMS})
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${room}/CMakeLists.txt)
+    add_subdirectory(${room})
+  endif()
+endforeach()
+
+# Every static library that calls kx* functions links the host interface:
+# with the import library as its dependency, it comes after them on each
+# link line (a DLL, unlike a shared library on Linux, resolves at link time).
+target_link_libraries(kx_hostapi PUBLIC kxAPI32)

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Installs what the 32-bit Windows build needs and builds its libraries.
+#
+#   - the i386 architecture, the mingw-w64 i686 toolchain (posix threads),
+#     Wine (wine, wine32) and zlib for mingw, from Debian's packages;
+#   - SQLite, pugixml and GoogleTest, built with that toolchain from
+#     Debian's source packages (apt-get source, after adding a deb-src entry)
+#     into a cache folder: KX_WIN32_DEPS, by default ~/.cache/kartix-win32;
+#   - for the platform layer's tests on machines that cannot run 32-bit
+#     programs: the x86_64 toolchain, 64-bit Wine (wine64) and GoogleTest for
+#     x86_64 (prefix-x86_64 in the same cache folder).
+#
+# Idempotent: asks apt only when something is missing, and builds a library
+# only when its cache folder has no stamp of the same source version.
+set -euo pipefail
+
+DEPS=${KX_WIN32_DEPS:-${HOME}/.cache/kartix-win32}
+HOST=i686-w64-mingw32
+JOBS=${JOBS:-$(nproc)}
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+# ---- packages ----
+updated=no
+apt_update() {
+  if [ "$updated" = no ]; then
+    $SUDO apt-get update -q
+    updated=yes
+  fi
+}
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+  updated=no
+  apt_update
+fi
+
+# Source packages come from the same suites as the binary ones.
+srclist=/etc/apt/sources.list.d/kartix-win32-src.sources
+if [ ! -f "$srclist" ]; then
+  sed -n '/^Types:/,/^$/p' /etc/apt/sources.list.d/debian.sources \
+    | sed 's/^Types: deb$/Types: deb-src/' | $SUDO tee "$srclist" >/dev/null
+  updated=no
+  apt_update
+fi
+
+packages=(
+  gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  libz-mingw-w64-dev
+  wine wine32:i386
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine64
+  dpkg-dev cmake make
+)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  apt_update
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# ---- libraries from Debian's source packages ----
+mkdir -p "$DEPS/src" "$DEPS/prefix" "$DEPS/prefix-x86_64"
+PREFIX=$DEPS/prefix
+CMAKE_DIR=$(cd "$(dirname "$0")/.." && pwd)/cmake
+TOOLCHAIN=$CMAKE_DIR/mingw32.cmake
+
+# fetch NAME -> prints the unpacked source folder; apt-get source into the cache.
+fetch() {
+  local name=$1 version dir
+  version=$(apt-cache showsrc "$name" | sed -n 's/^Version: //p' | head -n1)
+  dir=$(find "$DEPS/src" -maxdepth 1 -type d -name "${name}-*" | head -n1)
+  if [ -z "$dir" ] || [ ! -f "$DEPS/src/${name}.version" ] \
+     || [ "$(cat "$DEPS/src/${name}.version")" != "$version" ]; then
+    rm -rf "$DEPS/src/${name}"-* "$DEPS/src/${name}"_*
+    (cd "$DEPS/src" && apt-get source -q --only-source "$name" >/dev/null)
+    echo "$version" >"$DEPS/src/${name}.version"
+    dir=$(find "$DEPS/src" -maxdepth 1 -type d -name "${name}-*" | head -n1)
+  fi
+  echo "$dir"
+}
+
+# built NAME: true when the library of the fetched source version is in the prefix.
+built() {
+  [ -f "$PREFIX/.$1.stamp" ] && [ "$(cat "$PREFIX/.$1.stamp")" = "$(cat "$DEPS/src/$1.version")" ]
+}
+stamp() { cp "$DEPS/src/$1.version" "$PREFIX/.$1.stamp"; }
+
+cmake_build() {  # cmake_build SOURCE BUILD [options...]  (for $TOOLCHAIN into $PREFIX)
+  local src=$1 build=$2
+  shift 2
+  cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$build" -j "$JOBS" >/dev/null
+  cmake --install "$build" >/dev/null
+}
+
+# SQLite: Debian's full source tree; its amalgamation (sqlite3.c) is made by
+# a native build, then compiled for Windows as one static library.
+src=$(fetch sqlite3)
+if ! built sqlite3; then
+  echo "Building SQLite for $HOST"
+  b=$DEPS/build/sqlite3
+  rm -rf "$b" && mkdir -p "$b"
+  (cd "$b" && "$src/configure" --disable-tcl --disable-readline >/dev/null && make sqlite3.c >/dev/null)
+  ${HOST}-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_RTREE \
+    -c "$b/sqlite3.c" -o "$b/sqlite3.o"
+  mkdir -p "$PREFIX/lib" "$PREFIX/include"
+  rm -f "$PREFIX/lib/libsqlite3.a"
+  ${HOST}-ar rcs "$PREFIX/lib/libsqlite3.a" "$b/sqlite3.o"
+  cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$PREFIX/include/"
+  stamp sqlite3
+fi
+
+src=$(fetch pugixml)
+if ! built pugixml; then
+  echo "Building pugixml for $HOST"
+  cmake_build "$src" "$DEPS/build/pugixml" -DPUGIXML_BUILD_TESTS=OFF
+  stamp pugixml
+fi
+
+src=$(fetch googletest)
+for arch in i686 x86_64; do
+  if [ $arch = i686 ]; then
+    PREFIX=$DEPS/prefix TOOLCHAIN=$CMAKE_DIR/mingw32.cmake
+  else
+    PREFIX=$DEPS/prefix-$arch TOOLCHAIN=$CMAKE_DIR/mingw64.cmake
+  fi
+  if ! built googletest; then
+    echo "Building GoogleTest for $arch-w64-mingw32"
+    cmake_build "$src" "$DEPS/build/googletest-$arch"
+    stamp googletest
+  fi
+done
+PREFIX=$DEPS/prefix
+
+echo "Windows libraries in $PREFIX"

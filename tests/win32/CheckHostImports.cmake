@@ -1,0 +1,50 @@
+# cmake -DHEADER=kxapi.h -DDEF=kxAPI32.def -P CheckHostImports.cmake
+#
+# The list of kxAPI32.dll's functions the plug-ins import holds exactly the
+# kx* functions the host interface declares (its extension entries, which the
+# real host lacks, left out), by undecorated name. (That the plug-ins import
+# them by these names, the exports.NAME test of each DLL checks.)
+cmake_minimum_required(VERSION 3.25)
+
+file(READ ${HEADER} header)
+string(FIND "${header}" "Extension of the substitute host" cut)
+if(cut GREATER 0)
+  string(SUBSTRING "${header}" 0 ${cut} header)
+endif()
+string(REGEX MATCHALL "KX_CALL kx[A-Za-z0-9_]+" declared "${header}")
+list(TRANSFORM declared REPLACE "KX_CALL " "")
+
+file(STRINGS ${DEF} lines)
+set(listed "")
+set(in_exports FALSE)
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" line)
+  if(line MATCHES "^;" OR line STREQUAL "")
+    continue()
+  elseif(line STREQUAL "EXPORTS")
+    set(in_exports TRUE)
+  elseif(in_exports)
+    list(APPEND listed ${line})
+  endif()
+endforeach()
+
+set(problems "")
+foreach(name IN LISTS declared)
+  if(NOT name IN_LIST listed)
+    string(APPEND problems "\n  ${name} is declared in ${HEADER} but missing from ${DEF}")
+  endif()
+endforeach()
+foreach(name IN LISTS listed)
+  if(NOT name IN_LIST declared)
+    string(APPEND problems "\n  ${name} is in ${DEF} but no kx* function of ${HEADER}")
+  endif()
+  if(NOT name MATCHES "^kx[A-Za-z0-9_]+$")
+    string(APPEND problems "\n  ${name}: not an undecorated name")
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "kxAPI32 imports:${problems}")
+endif()
+list(LENGTH listed count)
+message(STATUS "kxAPI32.def lists the ${count} kx* functions of ${HEADER}")
