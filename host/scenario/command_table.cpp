@@ -26,6 +26,8 @@ const CommandTable& commandTable() {
     addDialogCommands(t);
     addExpectCommands(t);
     addTextCommands(t);
+    addExchangeCommands(t);
+    addHostCommands(t);
     return t;
   }();
   return table;

@@ -48,5 +48,7 @@ void addCallCommands(CommandTable& table);
 void addDialogCommands(CommandTable& table);
 void addExpectCommands(CommandTable& table);
 void addTextCommands(CommandTable& table);
+void addExchangeCommands(CommandTable& table);
+void addHostCommands(CommandTable& table);
 
 }  // namespace kx::scenario
