@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/platform/settings.h"
 #include "foundation/storage/dbase/table.h"
 #include "host/api/session.h"
 #include "host/scenario/command_table.h"
@@ -30,23 +31,46 @@ void expectResult(Runner& r, const Words& w) {
   if (r.result() != want) fail("Ergebnis " + w[2], std::to_string(r.result()));
 }
 
+// The kinds of message boxes, by the names the transcript gives them.
+bool isMessageKind(const std::string& word) {
+  for (auto kind : {ui::MsgKind::Plain, ui::MsgKind::Information, ui::MsgKind::Warning, ui::MsgKind::Error,
+                    ui::MsgKind::Confirmation})
+    if (word == ui::msgKindName(kind)) return true;
+  return false;
+}
+
+// expect message [KIND] [contains] TEXT: with KIND the kind must be that one
+// exactly; without it TEXT is the whole "KIND: text" or the text alone.
 void expectMessage(Runner& r, const Words& w) {
-  need(w, 3, 4, "expect message [contains] TEXT");
-  const bool contains = w.size() == 4;
-  if (contains && w[2] != "contains") throw Failure("expect message contains TEXT erwartet");
+  const char* usage = "expect message [ART] [contains] TEXT";
+  need(w, 3, 5, usage);
+  size_t at = 2;
+  std::string kind;
+  if (w.size() > 3 && isMessageKind(w[at])) kind = w[at++];
+  const bool contains = w.size() - at == 2;
+  if (w.size() - at > 2 || (contains && w[at] != "contains")) throw Failure(std::string("Aufruf: ") + usage);
   const std::string want = w.back();
   const auto messages = r.scripted("expect message").messages();
-  const std::string expected = std::string("Meldung ") + (contains ? "mit " : "") + inQuotes(want);
+  const std::string expected =
+      std::string("Meldung ") + (kind.empty() ? "" : kind + " ") + (contains ? "mit " : "") + inQuotes(want);
   size_t& checked = r.checkedMessages();
   if (checked >= messages.size()) fail(expected, "keine weitere Meldung");
   const std::string& seen = messages[checked++];
-  const std::string text = seen.substr(seen.find(": ") + 2);
-  const bool held = contains ? text.find(want) != std::string::npos : (seen == want || text == want);
+  const size_t colon = seen.find(": ");
+  const std::string seenKind = seen.substr(0, colon);
+  const std::string text = colon == std::string::npos ? seen : seen.substr(colon + 2);
+  bool held = contains ? text.find(want) != std::string::npos : text == want || (kind.empty() && seen == want);
+  if (!kind.empty() && seenKind != kind) held = false;
   if (!held) fail(expected, inQuotes(seen));
 }
 
 void expectNo(Runner& r, const Words& w) {
-  need(w, 3, 3, "expect no messages|forms|violations");
+  const char* usage = "expect no messages|forms|violations | expect no file PFAD";
+  if (w.size() == 4 && w[2] == "file") {
+    if (fs::exists(w[3])) fail("keine Datei " + w[3], fs::is_directory(w[3]) ? "ein Verzeichnis" : "die Datei ist da");
+    return;
+  }
+  need(w, 3, 3, usage);
   auto& ui = r.scripted("expect no");
   if (w[2] == "messages") {
     const auto messages = ui.messages();
@@ -58,7 +82,7 @@ void expectNo(Runner& r, const Words& w) {
   } else if (w[2] == "violations") {
     if (!ui.violations().empty()) fail("keine Verletzung der Regeln der Oberfläche", joined(ui.violations()));
   } else {
-    throw Failure("expect no messages|forms|violations erwartet");
+    throw Failure(std::string("Aufruf: ") + usage);
   }
 }
 
@@ -244,6 +268,22 @@ void expectTrace(Runner&, const Words& w) {
   fail("Aufruf wie " + inQuotes(w[3]), "keinen solchen Aufruf");
 }
 
+// A value of the per-user settings store (the registry on Windows).
+void expectSetting(Runner&, const Words& w) {
+  need(w, 5, 5, "expect setting SCHLÜSSEL NAME WERT");
+  // The key path and section are one word: the last backslash parts the section off.
+  const std::string& key = w[2];
+  const size_t cut = key.find_last_of('\\');
+  if (cut == std::string::npos || cut == 0 || cut + 1 == key.size())
+    throw Failure("SCHLÜSSEL als Pfad\\Abschnitt erwartet, nicht " + inQuotes(key));
+  const auto store = platform::SettingsStore::currentUser();
+  const std::string missing = "\x01";
+  const std::string seen = store.readString(key.substr(0, cut), key.substr(cut + 1), w[3], missing);
+  const std::string what = "Einstellung " + key + " " + w[3] + " = " + inQuotes(w[4]);
+  if (seen == missing) fail(what, "keine solche Einstellung");
+  if (seen != w[4]) fail(what, inQuotes(seen));
+}
+
 void expectCursor(Runner&, const Words& w) {
   need(w, 3, 3, "expect cursor default|wait");
   const std::string seen = ui::backend().cursor() == ui::Cursor::Wait ? "wait" : "default";
@@ -259,7 +299,7 @@ constexpr Expectation kExpectations[] = {
     {"result", expectResult}, {"message", expectMessage},     {"no", expectNo},         {"form", expectForm},
     {"value", expectValue},   {"object", expectObject},       {"active", expectActive}, {"selection", expectSelection},
     {"symbol", expectSymbol}, {"file", expectFile},           {"sql", expectSql},       {"dbf", expectDbf},
-    {"trace", expectTrace},   {"cursor", expectCursor},
+    {"trace", expectTrace},   {"cursor", expectCursor},       {"setting", expectSetting},
 };
 
 void expectCommand(Runner& r, const Words& w, const Command&) {
@@ -273,7 +313,8 @@ void expectCommand(Runner& r, const Words& w, const Command&) {
 
 void addExpectCommands(CommandTable& t) {
   t.add("expect",
-        "expect result N | expect message [contains] TEXT | expect no messages|forms|violations\n"
+        "expect result N | expect message [ART] [contains] TEXT | expect no messages|forms|violations\n"
+        "expect no file PFAD | expect setting SCHLÜSSEL\\ABSCHNITT NAME WERT\n"
         "expect form KLASSE [ERGEBNIS|open] | expect value KENNUNG TABELLE ATTRIBUT TEXT\n"
         "expect object KENNUNG [exists|missing] | expect active KENNUNG | expect selection KENNUNG...\n"
         "expect symbol KENNUNG ID|FELD=WERT... | expect file PFAD [exists|missing|contains TEXT] | expect sql \"SELECT ...\" [ZEILE...]\n"
