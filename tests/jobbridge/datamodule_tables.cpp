@@ -75,7 +75,8 @@ TEST_P(UpgradeCutShort, NextStartHasEveryRow) {
 INSTANTIATE_TEST_SUITE_P(AfterEachStep, UpgradeCutShort,
                          ::testing::Values(jb::UpgradeStep::Created, jb::UpgradeStep::Copied,
                                            jb::UpgradeStep::Compared, jb::UpgradeStep::Swapped,
-                                           jb::UpgradeStep::Cleaned));
+                                           jb::UpgradeStep::Cleaned),
+                         [](const auto& info) { return std::vector<std::string>{"Created", "Copied", "Compared", "Swapped", "Cleaned"}.at(static_cast<size_t>(info.param)); });
 
 TEST_F(TableCheck, LeftoverCopyWithoutListBecomesTheList) {
   // An upgrade that removed TA_LIST before its copy took its place.
