@@ -138,7 +138,7 @@ TEST(KxhostOptions, RunQuietAndItsFailures) {
 TEST(KxhostOptions, OutputThatCannotBeWrittenFails) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   for (const char* args : {"--help", "--version", "run --help", "new-project -h"}) {
-    const Outcome r = run(kxhost + " " + args + " >/dev/full");
+    const Outcome r = run("(" + kxhost + " " + args + " >/dev/full)");
     EXPECT_EQ(exitStatus(r), 1) << args;
     EXPECT_NE(r.out.find("Die Ausgabe lässt sich nicht schreiben"), std::string::npos) << args << "\n" << r.out;
   }
