@@ -48,6 +48,25 @@ void write(const std::string& path, const std::string& text) {
 
 const std::string kxhost = std::string(KX_BIN_DIR) + "/kxhost";
 
+// The outcome of a scenario run: it held (says empty), or it failed saying that.
+void expectOutcome(const Outcome& r, const std::string& scenario, const std::string& says) {
+  if (says.empty()) {
+    EXPECT_EQ(r.status, 0) << scenario << "\n" << r.out;
+  } else {
+    EXPECT_NE(r.status, 0) << scenario;
+    EXPECT_NE(r.out.find(says), std::string::npos) << scenario << "\n" << r.out;
+  }
+}
+
+// A dBase table with the rows ND-001 and ND-002 (made anew).
+void twoRows(const std::string& path) {
+  using kx::dbase::Field;
+  auto t = kx::dbase::Table::create(path, {Field::character("KENNUNG", 20)},
+                                    {kx::dbase::Version::DBase3, kx::cp::CodePage::Windows1252, true});
+  t.append({std::string("ND-001")});
+  t.append({std::string("ND-002")});
+}
+
 // kxhost shell on the project dir/p, with the lines a person types.
 Outcome shell(const std::string& dir, const std::string& typed) {
   write(dir + "/input", typed);
@@ -349,13 +368,7 @@ TEST(ScenarioRun, DbaseExpectations) {
   };
   for (const auto& c : cases) {
     write(dir + "/t.scn", std::string(c.line) + "\n");
-    const Outcome r = run(kxhost + " run " + dir + "/t.scn");
-    if (*c.says == 0) {
-      EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
-    } else {
-      EXPECT_NE(r.status, 0) << c.line;
-      EXPECT_NE(r.out.find(c.says), std::string::npos) << c.line << "\n" << r.out;
-    }
+    expectOutcome(run(kxhost + " run " + dir + "/t.scn"), c.line, c.says);
   }
 }
 
@@ -368,12 +381,7 @@ TEST(ScenarioLanguage, ChecksOfKindSettingsFilesRowsDatesAndEntries) {
   const std::string& dir = tmp.path();
   kx::platform::SettingsStore(dir + "/Benutzer")
       .writeString("Software\\nordvik\\kartix\\5.1\\VELANO", "VL2Transaktionen", "SelectStatus", "2");
-  {
-    using kx::dbase::Field;
-    auto t = kx::dbase::Table::create(dir + "/T.dbf", {Field::character("KENNUNG", 20)});
-    t.append({std::string("ND-001")});
-    t.append({std::string("ND-002")});
-  }
+  twoRows(dir + "/T.dbf");
   char today[16];
   const auto d = kx::platform::today();
   std::snprintf(today, sizeof today, "%04d-%02d-%02d", d.year, d.month, d.day);
@@ -408,20 +416,8 @@ TEST(ScenarioLanguage, ChecksOfKindSettingsFilesRowsDatesAndEntries) {
   };
   for (const auto& c : cases) {
     write(dir + "/t.scn", c.body);
-    if (fs::exists(dir + "/T.dbf") && c.body.rfind("dbf delete", 0) == 0) {
-      using kx::dbase::Field;
-      auto t = kx::dbase::Table::create(dir + "/T.dbf", {Field::character("KENNUNG", 20)}, {kx::dbase::Version::DBase3,
-                                        kx::cp::CodePage::Windows1252, true});
-      t.append({std::string("ND-001")});
-      t.append({std::string("ND-002")});
-    }
-    const Outcome r = run("KX_SETTINGS_ROOT=" + dir + "/Benutzer " + kxhost + " run " + dir + "/t.scn");
-    if (c.says.empty()) {
-      EXPECT_EQ(r.status, 0) << c.body << "\n" << r.out;
-    } else {
-      EXPECT_NE(r.status, 0) << c.body;
-      EXPECT_NE(r.out.find(c.says), std::string::npos) << c.body << "\n" << r.out;
-    }
+    if (c.body.rfind("dbf delete", 0) == 0) twoRows(dir + "/T.dbf");  // as it was before
+    expectOutcome(run("KX_SETTINGS_ROOT=" + dir + "/Benutzer " + kxhost + " run " + dir + "/t.scn"), c.body, c.says);
   }
 }
 
