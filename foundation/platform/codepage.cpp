@@ -12,7 +12,8 @@ const char16_t* tableOf(CodePage cp) {
   switch (cp) {
     case CodePage::Dos437: return kDos437;
     case CodePage::Dos850: return kDos850;
-    case CodePage::Windows1252: break;
+    case CodePage::Windows1252:
+    case CodePage::Utf8: break;
   }
   return kWindows1252;
 }
@@ -92,7 +93,8 @@ const std::unordered_map<char32_t, unsigned char>& reverseOf(CodePage cp) {
   switch (cp) {
     case CodePage::Dos437: return d437;
     case CodePage::Dos850: return d850;
-    case CodePage::Windows1252: break;
+    case CodePage::Windows1252:
+    case CodePage::Utf8: break;
   }
   return w;
 }
@@ -124,6 +126,19 @@ std::u32string toCodePoints(std::string_view utf8) {
 
 std::string toUtf8(std::string_view bytes, CodePage cp) {
   const char16_t* t = tableOf(cp);
+  if (cp == CodePage::Utf8) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+      const size_t start = i;
+      const char32_t c = decodeUtf8Impl(bytes, i);
+      if (c == kInvalidCodePoint)
+        appendUtf8Impl(out, t[static_cast<unsigned char>(bytes[start]) - 0x80]);
+      else
+        out.append(bytes.substr(start, i - start));
+    }
+    return out;
+  }
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
   for (char ch : bytes) {
@@ -134,6 +149,7 @@ std::string toUtf8(std::string_view bytes, CodePage cp) {
 }
 
 std::string fromUtf8(std::string_view utf8, CodePage cp, char replacement) {
+  if (cp == CodePage::Utf8) return std::string(utf8);
   const auto& rev = reverseOf(cp);
   std::string out;
   out.reserve(utf8.size());

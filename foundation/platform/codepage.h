@@ -1,19 +1,22 @@
 #pragma once
 // Conversions between UTF-8 (used everywhere inside the code) and the 8-bit
 // code pages met at the boundaries: Windows-1252 (host API, host records,
-// dBase files we write) and the DOS code pages 437 and 850 (older dBase files).
+// dBase files we write) and the DOS code pages 437 and 850 (older dBase files);
+// Utf8 names tables that GIS tools write in UTF-8 (their .cpg says so).
 #include <string>
 #include <string_view>
 
 namespace kx::cp {
 
-enum class CodePage { Windows1252, Dos437, Dos850 };
+enum class CodePage { Windows1252, Dos437, Dos850, Utf8 };
 
-// 8-bit text in the given code page -> UTF-8.
+// 8-bit text in the given code page -> UTF-8. From Utf8, a byte that is no
+// part of well-formed UTF-8 is taken as Windows-1252.
 std::string toUtf8(std::string_view bytes, CodePage cp = CodePage::Windows1252);
 
 // UTF-8 -> 8-bit text in the given code page. Characters the code page cannot
 // hold become the replacement byte. Malformed UTF-8 bytes are taken as Windows-1252.
+// To Utf8 the text stays as it is.
 std::string fromUtf8(std::string_view utf8, CodePage cp = CodePage::Windows1252,
                      char replacement = '?');
 

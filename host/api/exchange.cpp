@@ -3,7 +3,10 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <pugixml.hpp>
 #include <stdexcept>
 
@@ -11,6 +14,8 @@
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/fs.h"
 #include "foundation/platform/ini.h"
+#include "foundation/storage/dbase/language_driver.h"
+#include "host/api/exchange_srs.h"
 #include "host/api/session.h"
 
 namespace kx::host {
@@ -226,6 +231,25 @@ Geometry fromShape(const SHPObject* s) {
   return g;
 }
 
+// Writes a small text file beside a member (.prj, .cpg); false on failure.
+bool writeSidecar(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// The code page a member's dBase part is written in: its .cpg, else its
+// language byte (shapelib gives it as "LDID/n"); a guess is said on stderr.
+cp::CodePage codePageOfMember(DBFHandle dbf, const std::string& dbfPath) {
+  const char* named = DBFGetCodePage(dbf);
+  uint8_t ldid = 0;
+  if (named && std::string_view(named).rfind("LDID/", 0) == 0) ldid = static_cast<uint8_t>(std::atoi(named + 5));
+  const dbase::CodePageChoice choice = dbase::chooseCodePage(ldid, dbase::readCpgBeside(dbfPath));
+  if (!choice.warning.empty()) std::fprintf(stderr, "Warnung: %s: %s\n", dbfPath.c_str(), choice.warning.c_str());
+  return choice.codePage;
+}
+
 }  // namespace
 
 bool exportShapes(Session& session, const std::string& path) {
@@ -238,7 +262,7 @@ bool exportShapes(Session& session, const std::string& path) {
       if (o && std::string(markOf(o->geometry)) == m.mark) objects.push_back(*o);
     }
     const std::string file = base + m.mark;
-    for (const char* ext : {".shp", ".shx", ".dbf", ".cpg"}) fs::remove(file + ext);
+    for (const char* ext : {".shp", ".shx", ".dbf", ".cpg", ".prj"}) fs::remove(file + ext);
     if (objects.empty()) continue;
     SHPHandle shp = SHPCreate((file + ".shp").c_str(), m.shpType);
     DBFHandle dbf = DBFCreateEx((file + ".dbf").c_str(), "LDID/87");
@@ -260,6 +284,10 @@ bool exportShapes(Session& session, const std::string& path) {
     }
     SHPClose(shp);
     DBFClose(dbf);
+    // What GIS tools need beside the three files: the code page of the dBase
+    // part in words, and the reference system of the coordinates.
+    ok = ok && writeSidecar(file + ".cpg", "1252");
+    if (const auto wkt = esriWktOf(objects.front().geometry.srsName)) ok = ok && writeSidecar(file + ".prj", *wkt);
     if (!ok) return false;
   }
   return true;
@@ -279,6 +307,7 @@ bool importShapes(Session& session, const std::string& path) {
       if (dbf) DBFClose(dbf);
       return false;
     }
+    const cp::CodePage codePage = codePageOfMember(dbf, file + ".dbf");
     const int kennungField = DBFGetFieldIndex(dbf, "KENNUNG");
     const int classField = DBFGetFieldIndex(dbf, "OKL_ID");
     int count = 0;
@@ -289,7 +318,7 @@ bool importShapes(Session& session, const std::string& path) {
       if (!s) continue;
       if (s->nVertices > 0) {
         Geometry g = fromShape(s);
-        const std::string kennung = cp::fromAnsi(DBFReadStringAttribute(dbf, i, kennungField));
+        const std::string kennung = cp::toUtf8(DBFReadStringAttribute(dbf, i, kennungField), codePage);
         const int32_t classId = DBFReadIntegerAttribute(dbf, i, classField);
         if (const int32_t existing = p.idOfKennung(kennung); existing > 0)
           p.setGeometry(existing, g);

@@ -20,10 +20,13 @@ bool exportDataXml(Session& session, const std::string& path, const BoolTexts& t
 bool importDataXml(Session& session, const std::string& path);
 
 // Format 10: D P ".shp" -> D P "df.shp" (areas), D P "dl.shp" (lines),
-// D P "dp.shp" (points), each with .shx and .dbf (KENNUNG, OKL_ID).
+// D P "dp.shp" (points), each with .shx, .dbf (KENNUNG, OKL_ID; Windows-1252),
+// .cpg naming that code page and, for a reference system it knows, .prj.
 bool exportShapes(Session& session, const std::string& path);
 // Reads the members of prefix D P (any extension is dropped) and creates
-// their objects; an object whose identifier exists already gets the new geometry.
+// their objects; an object whose identifier exists already gets the new
+// geometry. Texts are read in the code page a .cpg names (UTF-8, 1252, 850,
+// 437), else the one of the language byte; a guess is warned of on stderr.
 bool importShapes(Session& session, const std::string& path);
 
 // Config/KartixVersion of applicat.ini in the Verfahren directory

@@ -1,5 +1,6 @@
 #include "host/api/session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -145,8 +146,9 @@ bool Session::userSetValue(const std::string& table, const std::string& attribut
   std::string stored = value;
   const std::string qualifier = t.name + "." + a.name;
   if (!bindings_.of("Attribute", qualifier).empty()) {
-    std::vector<EventArg> args{EventArg::textArg(value), EventArg::buffer(value, kxTextCapacity),
-                               EventArg::integer(kxTextCapacity)};
+    const int32_t capacity = textCapacities.attribute;
+    std::vector<EventArg> args{EventArg::textArg(value), EventArg::buffer(value, capacity),
+                               EventArg::integer(capacity)};
     events_.raise("Attribute", args, qualifier);
     stored = args[1].text;
   }
@@ -182,7 +184,8 @@ int32_t Session::completeConstruction(const Geometry& geometry) {
     throw std::runtime_error("Unbekannte Objektklasse " + std::to_string(c.classId));
   }
   char buffer[kClassNameCapacity] = {};
-  constexpr uint16_t kKennungCapacity = 128;
+  const uint16_t kKennungCapacity =
+      std::min<uint16_t>(textCapacities.kennung, static_cast<uint16_t>(kClassNameCapacity - 1));
   copyToAnsiBuffer(buffer, kKennungCapacity, c.kennung);
   TGetNewKennung record{buffer, kKennungCapacity, 0};
   if (!events_.raise("BeforeCreateObject", c.classId, reinterpret_cast<intptr_t>(&record), geometry.drawType())) {

@@ -119,6 +119,17 @@ class Session {
   // kxIterateObjects: calls the export once per object (selected or all).
   bool iterateObjects(bool all, const std::string& library, const std::string& exportName);
 
+  // The capacities the host names for the text buffers it hands to plug-ins:
+  // the identifier of a new object (maxChar of TGetNewKennung in
+  // BeforeCreateObject, at most 255) and the new value of an attribute hook.
+  // An earlier host version named smaller ones; scenarios set them to try a
+  // plug-in's handling of its buffers (scenario command host capacity).
+  struct TextCapacities {
+    uint16_t kennung = 128;
+    int32_t attribute = kxTextCapacity;
+  };
+  TextCapacities textCapacities;
+
   // The map cursor position (kxGetCursorCoordinates).
   std::optional<Coord> cursorPosition;
   // The view of the host: "map" or "data" (kxActivateMap / kxActivateData).

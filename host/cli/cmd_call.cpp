@@ -9,27 +9,15 @@
 
 namespace {
 
-int runCall(const std::vector<std::string>& args) {
-  std::string projectDir, verfahrenDir;
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--project" || args[i] == "--verfahren") && i + 1 < args.size()) {
-      (args[i] == "--project" ? projectDir : verfahrenDir) = args[i + 1];
-      ++i;
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
-  if (rest.size() < 2 || rest.size() > 5) {
-    std::fprintf(stderr, "Aufruf: kxhost call [--project DIR] [--verfahren DIR] BIBLIOTHEK FUNKTION [A1 [A2 [A3]]]\n");
-    return 2;
-  }
+int runCall(const kx::cli::Arguments& args) {
+  const std::string projectDir = args.value("project"), verfahrenDir = args.value("verfahren");
+  const std::vector<std::string>& rest = args.operands;
+  if (rest.size() < 2 || rest.size() > 5) return kx::cli::usageError(*kx::cli::findCommand("call"));
   intptr_t a[3] = {0, 0, 0};
   for (size_t i = 2; i < rest.size(); ++i) {
     const auto value = kx::platform::parseInteger(rest[i]);
     if (!value) {
-      std::fprintf(stderr, "kxhost call: '%s' ist keine ganze Zahl\n", rest[i].c_str());
-      return 2;
+      return kx::cli::usageError(*kx::cli::findCommand("call"), "'" + rest[i] + "' ist keine ganze Zahl");
     }
     a[i - 2] = static_cast<intptr_t>(*value);
   }
@@ -46,19 +34,23 @@ int runCall(const std::vector<std::string>& args) {
     fn = session.plugins().exportOf(rest[0], rest[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kxhost call: %s\n", e.what());
-    return 3;
+    return kx::cli::kExitNotLoadable;
   }
   const int16_t result = fn(a[0], a[1], a[2]);
   std::fflush(stderr);
   std::printf("%d\n", static_cast<int>(result));
   std::fflush(stdout);
   if (session.hasProject()) session.closeProject();
-  return 0;
+  return kx::cli::kExitOk;
 }
 
 }  // namespace
 
-KX_CLI_COMMAND("call", "call [--project DIR] [--verfahren DIR] BIBLIOTHEK FUNKTION [A1 [A2 [A3]]]",
+KX_CLI_COMMAND("call", "call [--project VERZEICHNIS] [--verfahren VERZEICHNIS] BIBLIOTHEK FUNKTION [A1 [A2 [A3]]]",
                "Lädt die Bibliothek, ruft die Funktion mit drei ganzen Zahlen auf und gibt ihr Ergebnis aus; "
-               "Meldungen erscheinen als 'ART: Text' auf der Fehlerausgabe.",
-               runCall);
+               "Meldungen erscheinen als 'ART: Text' auf der Fehlerausgabe. Exit-Status 3, wenn Bibliothek "
+               "oder Funktion nicht zu finden sind.",
+               runCall,
+               {{"project", 'p', "VERZEICHNIS", "öffnet vorher dieses Projekt"},
+                {"verfahren", 0, "VERZEICHNIS", "nimmt dieses Verfahrensverzeichnis"}},
+               true);

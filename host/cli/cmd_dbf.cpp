@@ -2,12 +2,11 @@
 // exchange file looks wrong: its structure (info) and its rows as CSV (dump).
 // A damaged table shows what can be read: a row that cannot be read is named
 // on standard error and the dump goes on with the next.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "foundation/storage/dbase/language_driver.h"
 #include "foundation/storage/dbase/table.h"
 #include "host/cli/command.h"
 
@@ -51,17 +50,14 @@ void warnDamage(const Table& t) {
   if (!t.damage().empty()) std::fprintf(stderr, "Warnung: %s\n", t.damage().c_str());
 }
 
-// Status 0 when everything went to standard output, else 1 with the reason
-// (a full disk, a closed pipe).
-int finishOutput() {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  const int err = errno;
-  std::fprintf(stderr, "kxhost dbf: Die Ausgabe lässt sich nicht schreiben: %s\n", std::strerror(err));
-  return 1;
+// A code page that had to be guessed is said before anything is shown.
+void warnCodePage(const Table& t) {
+  if (!t.codePageWarning().empty()) std::fprintf(stderr, "Warnung: %s\n", t.codePageWarning().c_str());
 }
 
 int dump(const std::string& path, bool withDeleted) {
   Table t = Table::open(path, kx::dbase::Access::ReadOnly);
+  warnCodePage(t);
   std::string line;
   if (withDeleted) line = "GELÖSCHT";
   for (const auto& f : t.fields()) {
@@ -90,14 +86,15 @@ int dump(const std::string& path, bool withDeleted) {
     return !std::ferror(stdout);
   }, withDeleted);
   warnDamage(t);
-  if (const int status = finishOutput()) return status;
+  if (const int status = kx::cli::finishOutput(kx::cli::kExitOk)) return status;
   if (unreadable == 0) return 0;
   std::fprintf(stderr, "kxhost dbf: nicht lesbare Sätze: %zu\n", unreadable);
-  return 3;
+  return kx::cli::kExitNotLoadable;
 }
 
 int info(const std::string& path) {
   Table t = Table::open(path, kx::dbase::Access::ReadOnly);
+  warnCodePage(t);
   const uint32_t records = t.recordCount();
   size_t deleted = 0;
   t.scan([&](const kx::dbase::Row& row) {
@@ -106,8 +103,9 @@ int info(const std::string& path) {
   }, true);
   std::printf("Datei:      %s\n", t.path().c_str());
   std::printf("Version:    0x%02X (%s)\n", t.versionByte(), versionName(t.versionByte()).c_str());
-  std::printf("Code-Page:  %s (Sprachtreiber 0x%02X)\n", kx::dbase::codePageName(t.codePage()).c_str(),
-              t.languageDriver());
+  const bool fromCpg = kx::dbase::readCpgBeside(path).has_value() && t.codePageWarning().empty();
+  std::printf("Code-Page:  %s (%sSprachtreiber 0x%02X)\n", kx::dbase::codePageName(t.codePage()).c_str(),
+              fromCpg ? "aus der .cpg-Datei; " : "", t.languageDriver());
   std::printf("Stand:      %s\n", kx::platform::isoDate(t.lastUpdate()).c_str());
   std::printf("Kopf:       %u Bytes, Satzlänge %u Bytes\n", t.headerLength(), t.recordLength());
   if (t.hasMemo()) std::printf("Memodatei:  %s\n", t.memoPath().c_str());
@@ -118,39 +116,22 @@ int info(const std::string& path) {
   for (const auto& f : t.fields())
     std::printf("  %2d  %-10s  %c    %6d  %3d\n", ++n, f.name.c_str(), static_cast<char>(f.type), f.width, f.decimals);
   warnDamage(t);
-  return finishOutput();
+  return kx::cli::finishOutput(kx::cli::kExitOk);
 }
 
-int runDbf(const std::vector<std::string>& args) {
-  static const char* kUsage = "Aufruf: kxhost dbf info DATEI | kxhost dbf dump [--deleted] DATEI\n";
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  const std::string& what = args[0];
-  std::vector<std::string> rest(args.begin() + 1, args.end());
-  bool withDeleted = false;
-  std::vector<std::string> files;
-  for (const auto& a : rest) {
-    if (a == "--deleted" && what == "dump") {
-      withDeleted = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "kxhost dbf: unbekannte Option %s\n%s", a.c_str(), kUsage);
-      return 2;
-    } else {
-      files.push_back(a);
-    }
-  }
-  if ((what != "info" && what != "dump") || files.size() != 1) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+int runDbf(const kx::cli::Arguments& args) {
+  const kx::cli::Command& self = *kx::cli::findCommand("dbf");
+  if (args.operands.size() != 2) return kx::cli::usageError(self);
+  const std::string& what = args.operands[0];
+  const bool withDeleted = args.has("deleted");
+  if (what != "info" && what != "dump") return kx::cli::usageError(self, "unbekannte Aktion '" + what + "'");
+  if (withDeleted && what != "dump") return kx::cli::usageError(self, "--deleted gilt nur für dump");
   try {
-    return what == "info" ? info(files[0]) : dump(files[0], withDeleted);
+    return what == "info" ? info(args.operands[1]) : dump(args.operands[1], withDeleted);
   } catch (const kx::dbase::Error& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "kxhost dbf: %s\n", e.what());
-    return 1;
+    return kx::cli::kExitFailed;
   }
 }
 
@@ -159,4 +140,4 @@ int runDbf(const std::vector<std::string>& args) {
 KX_CLI_COMMAND("dbf", "dbf info DATEI | dbf dump [--deleted] DATEI",
                "Zeigt Aufbau (info) oder Inhalt als CSV in UTF-8 (dump) einer dBase-Tabelle; "
                "gelöschte Sätze nur mit --deleted.",
-               runDbf);
+               runDbf, {{"deleted", 'd', nullptr, "dump: auch gelöschte Sätze, markiert mit *"}});

@@ -14,18 +14,10 @@
 namespace {
 namespace fs = std::filesystem;
 
-int runDemo(const std::vector<std::string>& args) {
-  bool keep = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--examples" && i + 1 < args.size()) {
-      ::setenv("KX_EXAMPLES_DIR", args[++i].c_str(), 1);
-    } else if (args[i] == "--keep") {
-      keep = true;
-    } else {
-      std::cerr << "Aufruf: kxhost demo [--examples VERZEICHNIS] [--keep]\n";
-      return 2;
-    }
-  }
+int runDemo(const kx::cli::Arguments& args) {
+  if (!args.operands.empty()) return kx::cli::usageError(*kx::cli::findCommand("demo"));
+  if (args.has("examples")) ::setenv("KX_EXAMPLES_DIR", args.value("examples").c_str(), 1);
+  const bool keep = args.has("keep");
   const fs::path demoDir = fs::path(kx::host::examplesDir()) / "demo";
   std::vector<std::string> files;
   std::error_code ec;
@@ -34,7 +26,7 @@ int runDemo(const std::vector<std::string>& args) {
   if (files.empty()) {
     std::cerr << "kxhost demo: keine Szenarien in " << demoDir.string()
               << " (--examples VERZEICHNIS oder KX_EXAMPLES_DIR nennt den Ordner examples)\n";
-    return 2;
+    return kx::cli::kExitUsage;
   }
   std::sort(files.begin(), files.end());
 
@@ -70,4 +62,6 @@ int runDemo(const std::vector<std::string>& args) {
 KX_CLI_COMMAND("demo", "demo [--examples VERZEICHNIS] [--keep]",
                "Legt das Beispielprojekt in einem neuen Verzeichnis an und führt die Szenarien von "
                "examples/demo der Reihe nach vor (Ordner examples: --examples oder KX_EXAMPLES_DIR).",
-               runDemo);
+               runDemo,
+               {{"examples", 'e', "VERZEICHNIS", "der Ordner examples (sonst KX_EXAMPLES_DIR)"},
+                {"keep", 'k', nullptr, "lässt das Verzeichnis des Beispielprojekts stehen"}});

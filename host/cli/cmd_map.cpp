@@ -9,11 +9,9 @@
 
 namespace {
 
-int runMap(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    std::fprintf(stderr, "Aufruf: kxhost map PROJEKT DATEI.png\n");
-    return 2;
-  }
+int runMap(const kx::cli::Arguments& arguments) {
+  const std::vector<std::string>& args = arguments.operands;
+  if (args.size() != 2) return kx::cli::usageError(*kx::cli::findCommand("map"));
   // Message boxes of the plug-ins during the repaint go to standard error,
   // each answered with its first button.
   static kx::hostui::ScriptedBackend backend;

@@ -6,20 +6,10 @@
 
 namespace {
 
-int runNewProject(const std::vector<std::string>& args) {
-  std::vector<std::string> dirs;
-  bool sample = false;
-  for (const auto& a : args) {
-    if (a == "--sample")
-      sample = true;
-    else
-      dirs.push_back(a);
-  }
-  if (dirs.size() != 1) {
-    std::fprintf(stderr, "Aufruf: kxhost new-project VERZEICHNIS [--sample]\n");
-    return 2;
-  }
-  kx::host::buildProject(dirs[0], sample);
+int runNewProject(const kx::cli::Arguments& args) {
+  const std::vector<std::string>& dirs = args.operands;
+  if (dirs.size() != 1) return kx::cli::usageError(*kx::cli::findCommand("new-project"));
+  kx::host::buildProject(dirs[0], args.has("sample"));
   std::printf("Projekt angelegt: %s\n", dirs[0].c_str());
   return 0;
 }
@@ -28,4 +18,4 @@ int runNewProject(const std::vector<std::string>& args) {
 
 KX_CLI_COMMAND("new-project", "new-project VERZEICHNIS [--sample]",
                "Legt ein Projekt mit Verfahren an; mit --sample das Beispielprojekt mit seinen Objekten.",
-               runNewProject);
+               runNewProject, {{"sample", 's', nullptr, "mit den Objekten des Beispielprojekts"}});

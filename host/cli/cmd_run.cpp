@@ -1,5 +1,6 @@
-// kxhost run: runs scenario files and reports the first failed expectation
-// of each on standard error; standard output tells each file's outcome.
+// kxhost run: runs scenario files. Each failed file is named on standard
+// error with its first failed expectation; standard output tells the files
+// that passed and the count.
 #include <cstdio>
 #include <iostream>
 
@@ -9,21 +10,11 @@
 
 namespace {
 
-int runScenarios(const std::vector<std::string>& args) {
-  bool verbose = false, keep = false;
-  std::vector<std::string> files;
-  for (const auto& a : args) {
-    if (a == "--verbose" || a == "-v")
-      verbose = true;
-    else if (a == "--keep")
-      keep = true;
-    else
-      files.push_back(a);
-  }
-  if (files.empty()) {
-    std::fprintf(stderr, "Aufruf: kxhost run [--verbose] [--keep] SZENARIO.scn...\n");
-    return 2;
-  }
+int runScenarios(const kx::cli::Arguments& args) {
+  const bool verbose = args.has("verbose"), keep = args.has("keep"), quiet = args.has("quiet");
+  const std::vector<std::string>& files = args.operands;
+  if (files.empty()) return kx::cli::usageError(*kx::cli::findCommand("run"), "kein Szenario genannt");
+  if (verbose && quiet) return kx::cli::usageError(*kx::cli::findCommand("run"), "--verbose oder --quiet, nicht beide");
   static kx::hostui::ScriptedBackend backend;
   auto& session = kx::host::Session::get();
   int failed = 0;
@@ -42,18 +33,22 @@ int runScenarios(const std::vector<std::string>& args) {
         ok = false;
       }
     }
-    std::cerr << std::flush;
-    std::cout << (ok ? "ok      " : "FEHLER  ") << file << "\n" << std::flush;
+    std::cout << std::flush;
+    if (ok && !quiet) std::cout << "ok      " << file << "\n" << std::flush;
+    if (!ok) std::cerr << "FEHLER  " << file << "\n" << std::flush;
     if (!ok) ++failed;
   }
-  if (files.size() > 1)
+  if (files.size() > 1 && !quiet)
     std::cout << files.size() - static_cast<size_t>(failed) << " von " << files.size() << " Szenarien bestanden\n";
-  return failed == 0 ? 0 : 1;
+  return failed == 0 ? kx::cli::kExitOk : kx::cli::kExitFailed;
 }
 
 }  // namespace
 
-KX_CLI_COMMAND("run", "run [--verbose] [--keep] SZENARIO.scn...",
+KX_CLI_COMMAND("run", "run [--verbose|--quiet] [--keep] SZENARIO.scn...",
                "Führt Szenarien aus (docs/scenarios.md); Ergebnis 0 nur, wenn jede Erwartung erfüllt ist, "
-               "sonst nennt es Datei und Zeile der ersten, die es nicht war.",
-               runScenarios);
+               "sonst nennt es auf der Fehlerausgabe Datei und Zeile der ersten, die es nicht war.",
+               runScenarios,
+               {{"verbose", 'v', nullptr, "zeigt jeden Schritt, jede Meldung und jedes Formular"},
+                {"quiet", 'q', nullptr, "schweigt über bestandene Szenarien; nur Fehler und Exit-Status"},
+                {"keep", 'k', nullptr, "lässt das temporäre Verzeichnis ($TMP) stehen"}});

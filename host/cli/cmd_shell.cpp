@@ -1,21 +1,23 @@
 // kxhost shell: the scenario commands typed by a person, with the dialogs
-// of the plug-ins shown and answered at the terminal.
+// of the plug-ins shown and answered at the terminal. At a terminal lines are
+// edited and recalled (libedit); from a pipe they are read as they come.
 #include <iostream>
 #include <string>
 
 #include "host/api/session.h"
 #include "host/cli/command.h"
+#include "host/cli/line_input.h"
 #include "host/scenario/runner.h"
 #include "host/ui/console_backend.h"
 
 namespace {
 
-int runShell(const std::vector<std::string>& args) {
-  if (args.size() > 1) {
-    std::cerr << "Aufruf: kxhost shell [PROJEKT]\n";
-    return 2;
-  }
+int runShell(const kx::cli::Arguments& arguments) {
+  const std::vector<std::string>& args = arguments.operands;
+  if (args.size() > 1) return kx::cli::usageError(*kx::cli::findCommand("shell"));
+  kx::cli::LineInput input;
   kx::hostui::ConsoleBackend console(std::cin, std::cout);
+  console.setLineReader([&input](const std::string& prompt, std::string& line) { return input.read(prompt, line); });
   kx::scenario::Runner runner(nullptr, &console, std::cout);
   auto& session = kx::host::Session::get();
   if (!args.empty()) {
@@ -27,12 +29,7 @@ int runShell(const std::vector<std::string>& args) {
   }
   kx::scenario::Parser parser("<shell>");
   std::string line;
-  for (;;) {
-    std::cout << (parser.pending() ? "...> " : "kxhost> ") << std::flush;
-    if (!std::getline(std::cin, line)) {
-      std::cout << "\n";
-      break;
-    }
+  while (input.read(parser.pending() ? "...> " : "kxhost> ", line)) {
     std::optional<kx::scenario::Command> command;
     try {
       command = parser.feed(line);
@@ -50,12 +47,13 @@ int runShell(const std::vector<std::string>& args) {
     }
   }
   if (session.hasProject()) session.closeProject();
-  return 0;
+  return kx::cli::kExitOk;
 }
 
 }  // namespace
 
 KX_CLI_COMMAND("shell", "shell [PROJEKT]",
-               "Öffnet das Projekt und nimmt die Befehle der Szenarien von der Tastatur; "
-               "Meldungen und Formulare der Plug-ins werden im Terminal gezeigt und bedient.",
+               "Öffnet das Projekt und nimmt die Befehle der Szenarien von der Tastatur, mit Zeilenbearbeitung "
+               "und Verlauf; Meldungen und Formulare der Plug-ins werden im Terminal gezeigt und bedient "
+               "(Strg-D bricht ein Formular ab, auf der Befehlszeile beendet es die Shell).",
                runShell);

@@ -34,6 +34,8 @@ const CommandTable& commandTable() {
     addReportServerCommands(t);
     addPhotoCommands(t);
     addFileCommands(t);
+    addExchangeCommands(t);
+    addHostCommands(t);
     return t;
   }();
   return table;

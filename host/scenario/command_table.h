@@ -54,5 +54,7 @@ void addTextCommands(CommandTable& table);
 void addReportServerCommands(CommandTable& table);
 void addPhotoCommands(CommandTable& table);
 void addFileCommands(CommandTable& table);
+void addExchangeCommands(CommandTable& table);
+void addHostCommands(CommandTable& table);
 
 }  // namespace kx::scenario

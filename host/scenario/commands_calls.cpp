@@ -51,7 +51,8 @@ void eventCommand(Runner& r, const Words& w, const Command&) {
   std::vector<host::EventArg> args;
   if (attribute) {
     const std::string value = w.size() > 3 ? w[3] : "";
-    args = {host::EventArg::textArg(value), host::EventArg::buffer(value, 4095), host::EventArg::integer(4095)};
+    const int32_t capacity = Session::get().textCapacities.attribute;
+    args = {host::EventArg::textArg(value), host::EventArg::buffer(value, capacity), host::EventArg::integer(capacity)};
   } else {
     args = argumentsOf(w, first);
   }

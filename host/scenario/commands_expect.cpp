@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/platform/settings.h"
 #include "foundation/storage/dbase/table.h"
 #include "host/api/session.h"
 #include "host/scenario/command_table.h"
@@ -31,37 +32,63 @@ void expectResult(Runner& r, const Words& w) {
   if (r.result() != want) fail("Ergebnis " + w[2], std::to_string(r.result()));
 }
 
-// expect KIND [contains] TEXT on the next of items not yet checked (counted
-// by checked): TEXT is the item's text (textOf) or, with contains, part of it.
+// The kinds of message boxes, by the names the transcript gives them.
+bool isMessageKind(const std::string& word) {
+  for (auto kind : {ui::MsgKind::Plain, ui::MsgKind::Information, ui::MsgKind::Warning, ui::MsgKind::Error,
+                    ui::MsgKind::Confirmation})
+    if (word == ui::msgKindName(kind)) return true;
+  return false;
+}
+
+// "[contains] TEXT" from word `at` on, checked against the next of items not
+// yet checked (counted by checked): TEXT is the item's text (textOf) or, with
+// contains, part of it. With a kind, the item ("Kind: text") must be of
+// exactly that kind.
 template <class TextOf>
-void expectNext(const Words& w, const std::string& usage, const std::vector<std::string>& items, size_t& checked,
-                const std::string& noun, const std::string& noneLeft, TextOf&& textOf) {
-  need(w, 3, 4, usage.c_str());
-  const bool contains = w.size() == 4;
-  if (contains && w[2] != "contains") throw Failure(usage.substr(0, usage.find(" [")) + " contains TEXT erwartet");
+void expectNext(const Words& w, size_t at, const char* usage, const std::vector<std::string>& items, size_t& checked,
+                const std::string& noun, const std::string& noneLeft, const std::string& kind, TextOf&& textOf) {
+  const bool contains = w.size() - at == 2;
+  if (w.size() - at > 2 || (contains && w[at] != "contains")) throw Failure(std::string("Aufruf: ") + usage);
   const std::string want = w.back();
-  const std::string expected = noun + (contains ? " mit " : " ") + inQuotes(want);
+  const std::string expected = noun + " " + (kind.empty() ? "" : kind + " ") + (contains ? "mit " : "") + inQuotes(want);
   if (checked >= items.size()) fail(expected, noneLeft);
   const std::string& seen = items[checked++];
   const std::string text = textOf(seen);
-  const bool held = contains ? text.find(want) != std::string::npos : (seen == want || text == want);
+  bool held = contains ? text.find(want) != std::string::npos : text == want || (kind.empty() && seen == want);
+  if (!kind.empty() && seen.substr(0, seen.find(": ")) != kind) held = false;
   if (!held) fail(expected, inQuotes(seen));
 }
 
+// expect message [KIND] [contains] TEXT: a message is "Kind: text"; without
+// KIND, TEXT may name the kind or not.
 void expectMessage(Runner& r, const Words& w) {
-  // A message is "Kind: text"; TEXT may name the kind or not.
-  expectNext(w, "expect message [contains] TEXT", r.scripted("expect message").messages(), r.checkedMessages(),
-             "Meldung", "keine weitere Meldung", [](const std::string& seen) { return seen.substr(seen.find(": ") + 2); });
+  const char* usage = "expect message [ART] [contains] TEXT";
+  need(w, 3, 5, usage);
+  size_t at = 2;
+  std::string kind;
+  if (w.size() > 3 && isMessageKind(w[at])) kind = w[at++];
+  expectNext(w, at, usage, r.scripted("expect message").messages(), r.checkedMessages(), "Meldung",
+             "keine weitere Meldung", kind, [](const std::string& seen) {
+               const size_t colon = seen.find(": ");
+               return colon == std::string::npos ? seen : seen.substr(colon + 2);
+             });
 }
 
 // The next text a form's status line showed (in order, as messages are checked).
 void expectStatus(Runner& r, const Words& w) {
-  expectNext(w, "expect status [contains] TEXT", r.scripted("expect status").statusTexts(), r.checkedStatus(),
-             "Statuszeile", "keinen weiteren Text der Statuszeile", [](const std::string& seen) { return seen; });
+  const char* usage = "expect status [contains] TEXT";
+  need(w, 3, 4, usage);
+  expectNext(w, 2, usage, r.scripted("expect status").statusTexts(), r.checkedStatus(), "Statuszeile",
+             "keinen weiteren Text der Statuszeile", "", [](const std::string& seen) { return seen; });
 }
 
 void expectNo(Runner& r, const Words& w) {
-  need(w, 3, 3, "expect no messages|forms|status|violations");
+  const char* usage = "expect no messages|forms|status|violations | expect no file PFAD";
+  if (w.size() == 4 && w[2] == "file") {
+    if (fs::exists(w[3])) fail("keine Datei " + w[3], fs::is_directory(w[3]) ? "ein Verzeichnis" : "die Datei ist da");
+    return;
+  }
+  need(w, 3, 3, usage);
   auto& ui = r.scripted("expect no");
   if (w[2] == "messages") {
     const auto messages = ui.messages();
@@ -77,7 +104,7 @@ void expectNo(Runner& r, const Words& w) {
   } else if (w[2] == "violations") {
     if (!ui.violations().empty()) fail("keine Verletzung der Regeln der Oberfläche", joined(ui.violations()));
   } else {
-    throw Failure("expect no messages|forms|status|violations erwartet");
+    throw Failure(std::string("Aufruf: ") + usage);
   }
 }
 
@@ -269,6 +296,22 @@ void expectTrace(Runner&, const Words& w) {
   fail("Aufruf wie " + inQuotes(w[3]), "keinen solchen Aufruf");
 }
 
+// A value of the per-user settings store (the registry on Windows).
+void expectSetting(Runner&, const Words& w) {
+  need(w, 5, 5, "expect setting SCHLÜSSEL NAME WERT");
+  // The key path and section are one word: the last backslash parts the section off.
+  const std::string& key = w[2];
+  const size_t cut = key.find_last_of('\\');
+  if (cut == std::string::npos || cut == 0 || cut + 1 == key.size())
+    throw Failure("SCHLÜSSEL als Pfad\\Abschnitt erwartet, nicht " + inQuotes(key));
+  const auto store = platform::SettingsStore::currentUser();
+  const std::string missing = "\x01";
+  const std::string seen = store.readString(key.substr(0, cut), key.substr(cut + 1), w[3], missing);
+  const std::string what = "Einstellung " + key + " " + w[3] + " = " + inQuotes(w[4]);
+  if (seen == missing) fail(what, "keine solche Einstellung");
+  if (seen != w[4]) fail(what, inQuotes(seen));
+}
+
 void expectCursor(Runner&, const Words& w) {
   need(w, 3, 3, "expect cursor default|wait");
   const std::string seen = ui::backend().cursor() == ui::Cursor::Wait ? "wait" : "default";
@@ -286,6 +329,7 @@ constexpr Expectation kExpectations[] = {
     {"symbol", expectSymbol}, {"file", expectFile},           {"sql", expectSql},       {"dbf", expectDbf},
     {"trace", expectTrace},   {"cursor", expectCursor},       {"status", expectStatus},
     {"request", expectRequest}, {"requests", expectRequests}, {"page", expectPage},
+    {"setting", expectSetting},
 };
 
 void expectCommand(Runner& r, const Words& w, const Command&) {
@@ -299,7 +343,8 @@ void expectCommand(Runner& r, const Words& w, const Command&) {
 
 void addExpectCommands(CommandTable& t) {
   t.add("expect",
-        "expect result N | expect message [contains] TEXT | expect no messages|forms|status|violations\n"
+        "expect result N | expect message [ART] [contains] TEXT | expect no messages|forms|status|violations\n"
+        "expect no file PFAD | expect setting SCHLÜSSEL\\ABSCHNITT NAME WERT\n"
         "expect form KLASSE [ERGEBNIS|open] | expect value KENNUNG TABELLE ATTRIBUT TEXT\n"
         "expect object KENNUNG [exists|missing] | expect active KENNUNG | expect selection KENNUNG...\n"
         "expect symbol KENNUNG ID|FELD=WERT... | expect file PFAD [exists|missing|contains TEXT|same PFAD] | expect sql \"SELECT ...\" [ZEILE...]\n"

@@ -77,13 +77,17 @@ void showCommand(Runner& r, const Words& w, const Command&) {
   auto& p = Session::get().project();
   int unreadable = 0;
   if (w[1] == "objects" && w.size() == 2) {
-    for (int32_t id : p.objectIds()) unreadable += describeObject(r.out(), id) ? 0 : 1;
+    const auto ids = p.objectIds();
+    if (ids.empty()) r.out() << "  (keine Objekte im Projekt)\n";
+    for (int32_t id : ids) unreadable += describeObject(r.out(), id) ? 0 : 1;
   } else if (w[1] == "object" && w.size() == 3) {
     unreadable += describeObject(r.out(), r.idOf(w[2])) ? 0 : 1;
   } else if (w[1] == "symbols") {
     std::vector<int32_t> ids;
     for (size_t i = 2; i < w.size(); ++i) ids.push_back(r.idOf(w[i]));
-    describeSymbols(r, w.size() == 2 ? p.objectIds() : ids);
+    const auto shown = w.size() == 2 ? p.objectIds() : ids;
+    if (shown.empty()) r.out() << "  (keine Objekte im Projekt)\n";
+    describeSymbols(r, shown);
   } else if (w[1] == "sql" && w.size() == 3) {
     try {
       for (const auto& row : p.db().queryRows(w[2], "|")) r.out() << "  " << row << "\n";

@@ -5,13 +5,14 @@
 
 #include "foundation/storage/dbase/table.h"
 #include "host/scenario/command_table.h"
+#include "host/scenario/command_words.h"
 #include "host/scenario/runner.h"
 
 namespace kx::scenario {
 namespace {
 
 constexpr const char* kUsage =
-    "dbf create DATEI FELD:TYP[BREITE[.DEZ]]... | dbf append DATEI FELD=WERT...";
+    "dbf create DATEI FELD:TYP[BREITE[.DEZ]]... | dbf append DATEI FELD=WERT... | dbf delete DATEI SATZ";
 
 // "NAME:C50", "NAME:N11", "NAME:N12.3", "NAME:D", "NAME:L", "NAME:M".
 dbase::Field fieldOf(const std::string& word) {
@@ -70,6 +71,13 @@ void dbfCommand(const std::vector<std::string>& w) {
       values.emplace_back(name, valueOf(t.fields()[static_cast<size_t>(index)], w[i].substr(eq + 1)));
     }
     t.insert(values);
+  } else if (w[1] == "delete" && w.size() == 4) {
+    if (!std::filesystem::is_regular_file(w[2])) throw Failure("dBase-Tabelle " + w[2] + " gibt es nicht");
+    dbase::Table t = dbase::Table::open(w[2]);
+    const int64_t row = integer(w[3], "Satznummer");
+    if (row < 1 || row > t.recordCount())
+      throw Failure(w[2] + " hat keinen Satz " + w[3] + " (1 bis " + std::to_string(t.recordCount()) + ")");
+    t.markDeleted(static_cast<uint32_t>(row - 1));
   } else {
     throw Failure(std::string("Aufruf: ") + kUsage);
   }

@@ -3,6 +3,7 @@
 // side tables a plug-in works on (transaction tables, exchange files):
 //   dbf create FILE FIELD:TYPE[WIDTH[.DECIMALS]]...   (C50, N11, N12.3, D, L, M)
 //   dbf append FILE FIELD=VALUE...
+//   dbf delete FILE ROW                               (marks row ROW, from 1, deleted)
 #include <string>
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "foundation/platform/date.h"
 #include "host/api/session.h"
 #include "host/scenario/command_table.h"
 #include "host/scenario/command_words.h"
@@ -111,6 +112,10 @@ std::string Runner::expandWord(const std::string& text) {
       out += host::examplesDir();
     } else if (name == "HERE") {
       out += currentFile_.empty() ? fs::current_path().string() : fs::absolute(currentFile_).parent_path().string();
+    } else if (name == "TODAY") {
+      out += platform::isoDate(platform::today());
+    } else if (name == "YEAR") {
+      out += std::to_string(platform::today().year);
     } else if (name == "RESULT") {
       if (!hasResult_) throw Failure("noch kein Ergebnis für $RESULT");
       out += std::to_string(result_);
@@ -211,6 +216,7 @@ bool Runner::runCommands(const std::vector<Command>& commands) {
 
 bool Runner::runFile(const std::string& path) {
   currentFile_ = path;
+  Session::get().textCapacities = {};  // each file starts with the current host's
   lastFailure_.clear();
   std::vector<Command> commands;
   try {

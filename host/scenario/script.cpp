@@ -26,46 +26,11 @@ std::vector<std::vector<Word>> stepsOf(const std::vector<Word>& words, size_t fr
 }  // namespace
 
 std::vector<Word> splitWords(const std::string& line, const std::string& file, int number) {
-  std::vector<Word> out;
-  Word current;
-  bool inWord = false;
-  bool inQuotes = false;
-  auto flush = [&] {
-    if (inWord) out.push_back(current);
-    current = Word{};
-    inWord = false;
-  };
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (inQuotes) {
-      if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-        current.text += line[++i];
-      } else if (c == '"') {
-        inQuotes = false;
-      } else {
-        current.text += c;
-      }
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      flush();
-    } else if (c == '#' && !inWord) {
-      break;
-    } else if (c == '"') {
-      inQuotes = true;
-      inWord = true;
-      current.quoted = true;
-    } else if (c == ';') {
-      flush();
-      out.push_back(Word{";", false});
-    } else {
-      current.text += c;
-      inWord = true;
-    }
+  try {
+    return hostui::splitWords(line);
+  } catch (const hostui::WordError& e) {
+    throw SyntaxError(file, number, e.what());
   }
-  if (inQuotes) throw SyntaxError(file, number, "Anführungszeichen nicht geschlossen");
-  flush();
-  return out;
 }
 
 bool opensBlock(const std::vector<Word>& words) {

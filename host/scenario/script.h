@@ -1,6 +1,7 @@
 #pragma once
 // The line syntax of scenarios: one command per line, '#' comments, words
-// separated by blanks, double quotes keeping blanks together, a trailing '\'
+// separated by blanks, double quotes keeping blanks together (with escapes;
+// the words are read by hostui::splitWords, as form steps are), a trailing '\'
 // continuing the line, and blocks of steps (answer form CLASS { a; b } or
 // one step per line up to "end" or "}"). Variables ($NAME, ${NAME}) stay in
 // the words; the runner expands them when the command runs.
@@ -10,12 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "host/ui/line_words.h"
+
 namespace kx::scenario {
 
-struct Word {
-  std::string text;
-  bool quoted = false;  // written in double quotes (so never a block mark)
-};
+using hostui::Word;
 
 struct Command {
   std::string file;
@@ -34,7 +34,8 @@ class SyntaxError : public std::runtime_error {
   int line;
 };
 
-// Splits one line into words; throws SyntaxError for an unclosed quote.
+// Splits one line into words (hostui::splitWords); throws SyntaxError for an
+// unclosed quote.
 std::vector<Word> splitWords(const std::string& line, const std::string& file = "", int number = 0);
 
 // Reads commands line by line (a file, or a person typing in the shell).

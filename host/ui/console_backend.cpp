@@ -6,39 +6,34 @@
 #include "host/ui/form_steps.h"
 
 namespace kx::hostui {
-namespace {
-
-std::string kindLabel(ui::MsgKind kind) {
-  switch (kind) {
-    case ui::MsgKind::Information: return "Information";
-    case ui::MsgKind::Warning: return "Warnung";
-    case ui::MsgKind::Error: return "Fehler";
-    case ui::MsgKind::Confirmation: return "Bestätigung";
-    case ui::MsgKind::Plain: break;
-  }
-  return "Meldung";
-}
-
-}  // namespace
-
 ConsoleBackend::ConsoleBackend(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
-bool ConsoleBackend::readLine(const std::string& prompt, std::string& line) {
-  out_ << prompt << std::flush;
-  if (!std::getline(in_, line)) {
-    out_ << "\n";
+bool ConsoleBackend::readFrom(std::istream& in, std::ostream& out, const std::string& prompt, std::string& line) {
+  out << prompt << std::flush;
+  const bool read = static_cast<bool>(std::getline(in, line));
+  if (read && !line.empty() && line.back() == '\r') line.pop_back();
+  if (!read || line == "\x04") {
+    // A terminal's end of input ends this dialog only: the next read may go on.
+    if (in.eof()) in.clear();
+    out << "\n";
     return false;
   }
-  line = platform::trimText(line);
   return true;
+}
+
+bool ConsoleBackend::readLine(const std::string& prompt, std::string& line) {
+  const bool read = reader_ ? reader_(prompt, line) : readFrom(in_, out_, prompt, line);
+  if (read) line = platform::trimText(line);
+  return read;
 }
 
 int ConsoleBackend::messageBox(ui::MsgKind kind, const std::string& text, const ui::Buttons& buttons) {
   const ui::Buttons choices = buttons.empty() ? ui::kOk : buttons;
-  out_ << "\n[" << kindLabel(kind) << "]\n" << text << "\n";
+  // The kind by the name transcripts and scenarios use ("Warning").
+  out_ << "\n[" << ui::msgKindName(kind) << "]\n" << text << "\n";
   if (choices.size() == 1) {
-    std::string line;
-    readLine("  (Eingabe drücken für " + ui::modalResultName(choices[0]) + ") ", line);
+    // Nothing to choose: acknowledged at once, the next typed line stays a command.
+    out_ << "  -> " << ui::modalResultName(choices[0]) << "\n";
     return choices[0];
   }
   for (;;) {
@@ -104,24 +99,25 @@ std::string ConsoleBackend::commandHelp() {
 }
 
 bool ConsoleBackend::operate(ui::Form& form, const std::string& line) {
-  const std::vector<std::string> words = formStepWords(line);
-  if (words.empty()) return false;
-  if (platform::equalsIgnoreCase(words[0], "show")) {
-    render(form);
-    return true;
-  }
-  if (!isFormStep(words[0])) {
-    out_ << "  Unbekannter Befehl. Befehle:\n" << commandHelp();
-    return false;
-  }
   try {
+    const std::vector<std::string> words = formStepWords(line);
+    if (words.empty()) return false;
+    if (platform::equalsIgnoreCase(words[0], "show")) {
+      render(form);
+      return true;
+    }
+    if (!isFormStep(words[0])) {
+      out_ << "  Unbekannter Befehl. Befehle:\n" << commandHelp();
+      return false;
+    }
     const FormAction step = parseFormStep(words);
     const std::string failure = applyFormStep(form, step);
     if (!failure.empty()) {
       out_ << "  " << failure << "\n";
       return false;
     }
-    if (step.type == FormAction::Type::Expect || step.type == FormAction::Type::ExpectContains)
+    if (step.type == FormAction::Type::Expect || step.type == FormAction::Type::ExpectContains ||
+        step.type == FormAction::Type::ExpectLacks)
       out_ << "  ok\n";
   } catch (const std::exception& e) {
     out_ << "  " << e.what() << "\n";
@@ -143,7 +139,7 @@ int ConsoleBackend::showModal(ui::Form& form) {
       break;
     }
     if (line.empty()) continue;
-    const std::string verb = formStepWords(line).front();
+    const std::string verb = line.substr(0, line.find_first_of(" \t"));
     const bool changes = !platform::equalsIgnoreCase(verb, "show") && !platform::equalsIgnoreCase(verb, "expect");
     if (operate(form, line) && form.modalResult == ui::mrNone && changes) render(form);
   }

@@ -2,6 +2,7 @@
 // The console backend: a person at a terminal sees message boxes and forms as
 // text and operates them by typing. Streams are injectable so that the
 // dialogue can be tested.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@ namespace kx::hostui {
 class ConsoleBackend : public ui::Backend {
  public:
   ConsoleBackend(std::istream& in, std::ostream& out);
+
+  // Reads a line after showing a prompt; false at the end of input (Ctrl-D).
+  using LineReader = std::function<bool(const std::string& prompt, std::string& line)>;
+  // Where typed lines come from; by default the input stream given above,
+  // where a line holding only Ctrl-D (0x04), as a terminal sends it, ends the
+  // input of the dialog at hand and not more.
+  void setLineReader(LineReader reader) { reader_ = std::move(reader); }
+  // The default reader over a stream (also for the shell's own prompt).
+  static bool readFrom(std::istream& in, std::ostream& out, const std::string& prompt, std::string& line);
 
   // Renders a form with its controls, values and state.
   void render(const ui::Form& form) const;
@@ -45,6 +55,7 @@ class ConsoleBackend : public ui::Backend {
 
   std::istream& in_;
   std::ostream& out_;
+  LineReader reader_;
   WindowRegistry windows_;
   ui::Cursor cursor_ = ui::Cursor::Default;
 };

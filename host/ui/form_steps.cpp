@@ -1,5 +1,6 @@
 #include "host/ui/form_steps.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,7 +34,7 @@ constexpr StepShape kSteps[] = {
     {"date", Arg::NameText, Type::SetDate, "date NAME TEXT"},
     {"close", Arg::Result, Type::Close, "close ERGEBNIS"},
     {"cancel", Arg::Nothing, Type::Close, "cancel"},
-    {"expect", Arg::Check, Type::Expect, "expect NAME TEXT | expect NAME contains TEXT"},
+    {"expect", Arg::Check, Type::Expect, "expect NAME TEXT | expect NAME contains|lacks TEXT"},
 };
 
 const StepShape* shapeOf(const std::string& verb) {
@@ -83,8 +84,9 @@ FormAction parseFormStep(const std::vector<std::string>& st) {
     a.index = ui::mrCancel;
     return a;
   }
-  const bool fits = shape->arg == Arg::Check ? st.size() == 3 || (st.size() == 4 && st[2] == "contains")
-                                            : st.size() == wordCount(*shape);
+  const bool fits = shape->arg == Arg::Check
+                        ? st.size() == 3 || (st.size() == 4 && (st[2] == "contains" || st[2] == "lacks"))
+                        : st.size() == wordCount(*shape);
   if (!fits) throw FormStepError(std::string("Formularschritt: ") + shape->usage);
   switch (shape->arg) {
     case Arg::Result: a.index = modalResultOf(st[1]); break;
@@ -97,7 +99,7 @@ FormAction parseFormStep(const std::vector<std::string>& st) {
       break;
     }
     case Arg::Check:
-      a.type = st.size() == 4 ? Type::ExpectContains : Type::Expect;
+      a.type = st.size() == 3 ? Type::Expect : st[2] == "contains" ? Type::ExpectContains : Type::ExpectLacks;
       a.control = st[1];
       a.value = st.back();
       break;
@@ -109,32 +111,21 @@ FormAction parseFormStep(const std::vector<std::string>& st) {
 
 std::vector<std::string> formStepWords(const std::string& line) {
   std::vector<std::string> words;
-  size_t i = 0;
-  auto nextWord = [&] {
-    while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') ++i;
-    const size_t start = i;
-    while (i < line.size() && static_cast<unsigned char>(line[i]) > ' ') ++i;
-    return line.substr(start, i - start);
-  };
-  const std::string verb = nextWord();
-  if (verb.empty()) return words;
-  words.push_back(verb);
-  const StepShape* shape = shapeOf(verb);
-  if (!shape) {
-    for (std::string w = nextWord(); !w.empty(); w = nextWord()) words.push_back(w);
+  for (auto& w : splitWords(line)) words.push_back(std::move(w.text));
+  if (words.empty()) return words;
+  const StepShape* shape = shapeOf(words[0]);
+  if (!shape || shape->arg == Arg::Nothing) return shape ? std::vector<std::string>{words[0]} : words;
+  if (shape->arg == Arg::Name || shape->arg == Arg::Result) {
+    if (words.size() > 2) words.resize(2);
     return words;
   }
-  if (shape->arg == Arg::Nothing) return words;
-  const std::string name = nextWord();
-  if (name.empty()) return words;
-  words.push_back(name);
-  if (shape->arg == Arg::Name || shape->arg == Arg::Result) return words;
-  std::string rest = platform::trimText(std::string_view(line).substr(i));
-  if (shape->arg == Arg::Check && rest.rfind("contains ", 0) == 0) {
-    words.push_back("contains");
-    rest = platform::trimText(std::string_view(rest).substr(9));
-  }
-  words.push_back(rest);
+  if (words.size() < 2) return words;
+  size_t textAt = 2;
+  if (shape->arg == Arg::Check && words.size() > 3 && (words[2] == "contains" || words[2] == "lacks")) textAt = 3;
+  std::string text;
+  for (size_t i = textAt; i < words.size(); ++i) text += (i > textAt ? " " : "") + words[i];
+  words.resize(textAt);
+  words.push_back(text);
   return words;
 }
 
@@ -179,6 +170,19 @@ std::string applyFormStep(ui::Form& form, const FormAction& a) {
       break;
     }
     case Type::Close: form.close(a.index); break;
+    case Type::ExpectLacks: {
+      const ui::Control* control = nullptr;
+      for (const auto& ctl : form.controls())
+        if (ctl->name() == a.control) control = ctl.get();
+      if (!control) return "Formular " + form.className + " hat kein Element " + a.control;
+      const bool offered = control->items.empty()
+                               ? controlValue(*control).find(a.value) != std::string::npos
+                               : std::find(control->items.begin(), control->items.end(), a.value) != control->items.end();
+      if (offered)
+        return "Formular " + form.className + ", " + a.control + ": ohne \"" + a.value + "\" erwartet -- gesehen " +
+               (control->items.empty() ? "\"" + controlValue(*control) + "\"" : "als Eintrag");
+      break;
+    }
     case Type::Expect:
     case Type::ExpectContains: {
       const ui::Control* control = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // Steps on a form, as a scenario writes them and a person types them in the
 // shell: click, dblclick, set, select, pick, toggle, check, uncheck, date,
-// close, cancel and the checks expect NAME TEXT / expect NAME contains TEXT.
+// close, cancel and the checks expect NAME TEXT / expect NAME contains TEXT /
+// expect NAME lacks TEXT.
+// Their words are read as scenario lines are (host/ui/line_words.h).
 // One reader and one way of doing them serve the scripted and the console
 // backend alike.
 #include <stdexcept>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "foundation/ui/form.h"
+#include "host/ui/line_words.h"
 
 namespace kx::hostui {
 
@@ -18,6 +21,7 @@ struct FormAction {
     SetText, Select, SelectItem, Toggle, Check, Uncheck, Click, DoubleClick, SetDate, Close,
     Expect,          // the control shows value
     ExpectContains,  // value is part of what the control shows
+    ExpectLacks,     // a list offers no entry value; another control does not show it
   };
   Type type = Type::Click;
   std::string control;
@@ -39,10 +43,10 @@ bool isFormStep(const std::string& verb);
 // in any case. Throws FormStepError.
 FormAction parseFormStep(const std::vector<std::string>& words);
 
-// The words of a step a person typed: the verb and the control's name are
-// words of their own, the rest of the line is the last word as typed, blanks
-// included ("set eName Wiese am Bach"); for a step that takes a text, an
-// empty rest is an empty text.
+// The words of a step a person typed, read by splitWords: a step that takes
+// a text joins the words after the control's name with single blanks, so that
+// both set eName "Wiese am Bach" and set eName Wiese am Bach set that text;
+// a missing text is an empty text. Throws WordError.
 std::vector<std::string> formStepWords(const std::string& line);
 
 // Does the step on the form. A check that does not hold gives what was

@@ -6,6 +6,7 @@
 
 #include "foundation/helpers/realformat.h"
 #include "foundation/helpers/rounding.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // rounding up to 0.00001 makes the value fixed
         FormatCase{0.0000099999999999999999, "0,00001"},
         // 15 significant digits, then the last one rounded
-        FormatCase{0.1 + 0.2, "0,3"}, FormatCase{123456.7890123456789, "123456,789012346"}));
+        FormatCase{0.1 + 0.2, "0,3"}, FormatCase{123456.7890123456789, "123456,789012346"}),
+    [](const auto& info) { return kx::test::numberName(info.param.value); });
 
 TEST(RealFormat, UsesTheGivenSeparator) {
   EXPECT_EQ(kx::FormatRealGeneral(12.5, '.'), "12.5");
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{-2.5000001, -3.0}, RoundCase{-0.3, 0.0}, RoundCase{-0.7, -1.0},
                       RoundCase{5934567.49, 5934567.0}, RoundCase{7.0, 7.0},
                       RoundCase{4503599627370497.0, 4503599627370497.0},
-                      RoundCase{0.49999999999999994, 0.0}));
+                      RoundCase{0.49999999999999994, 0.0}),
+    [](const auto& info) { return kx::test::numberName(info.param.value); });
 
 TEST(RoundHalfEvenSpecial, KeepsNonFiniteValues) {
   EXPECT_TRUE(std::isnan(kx::RoundHalfEven(std::numeric_limits<double>::quiet_NaN())));

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/platform/date.h"
 #include "foundation/platform/ini.h"
+#include "foundation/platform/settings.h"
 #include "foundation/storage/dbase/table.h"
 #include "host/api/exchange.h"
 #include "host/scenario/script.h"
@@ -46,6 +48,25 @@ void write(const std::string& path, const std::string& text) {
 
 const std::string kxhost = std::string(KX_BIN_DIR) + "/kxhost";
 
+// The outcome of a scenario run: it held (says empty), or it failed saying that.
+void expectOutcome(const Outcome& r, const std::string& scenario, const std::string& says) {
+  if (says.empty()) {
+    EXPECT_EQ(r.status, 0) << scenario << "\n" << r.out;
+  } else {
+    EXPECT_NE(r.status, 0) << scenario;
+    EXPECT_NE(r.out.find(says), std::string::npos) << scenario << "\n" << r.out;
+  }
+}
+
+// A dBase table with the rows ND-001 and ND-002 (made anew).
+void twoRows(const std::string& path) {
+  using kx::dbase::Field;
+  auto t = kx::dbase::Table::create(path, {Field::character("KENNUNG", 20)},
+                                    {kx::dbase::Version::DBase3, kx::cp::CodePage::Windows1252, true});
+  t.append({std::string("ND-001")});
+  t.append({std::string("ND-002")});
+}
+
 // kxhost shell on the project dir/p, with the lines a person types.
 Outcome shell(const std::string& dir, const std::string& typed) {
   write(dir + "/input", typed);
@@ -67,6 +88,9 @@ TEST(ScenarioSyntax, WordsQuotesAndComments) {
       {"echo \"sagt \\\"ja\\\"\" \"C:\\\\Pfad\"", {"echo", "sagt \"ja\"", "C:\\Pfad"}},
       {"expect value K T A \"\"", {"expect", "value", "K", "T", "A", ""}},
       {"click a; set b c", {"click", "a", ";", "set", "b", "c"}},
+      // Control characters inside quotes; outside them a backslash is a character.
+      {"expect message \"Zeile 1\\r\\nZeile 2\\tTab\"", {"expect", "message", "Zeile 1\r\nZeile 2\tTab"}},
+      {"echo \"C:\\temp\\x\" a\\n", {"echo", "C:\temp\\x", "a\\n"}},
   };
   for (const auto& c : cases) EXPECT_EQ(texts(kx::scenario::splitWords(c.line)), c.words) << c.line;
   EXPECT_THROW(kx::scenario::splitWords("say \"offen"), kx::scenario::SyntaxError);
@@ -173,8 +197,45 @@ TEST(ScenarioShell, APersonAnswersTheDialogOfADispatchedCall) {
       << r.out;
 }
 
+// The shell read from a script, no terminal: a quoted form step sets the text
+// without its quotes, Ctrl-D in a form cancels that form only, a box with one
+// button takes no line, and the commands after them still run.
+TEST(ScenarioShell, ScriptedInputWithQuotesAndCtrlD) {
+  const kx::test::TempDir tmp("kxshellctrld");
+  const std::string& dir = tmp.path();
+  ASSERT_EQ(run(kxhost + " new-project " + dir + "/p --sample").status, 0);
+  const Outcome r = shell(dir,
+        "activate NSG-MS-002\n"
+        "call HostDemo.dll AskName\n"
+        "set EditName \"Großer Teich\"\n"
+        "click btnOK\n"
+        "expect value NSG-MS-002 LINFOS Name \"Großer Teich\"\n"
+        "call HostDemo.dll AskName\n"
+        "set EditName verworfen\n"
+        "\x04\n"
+        "expect value NSG-MS-002 LINFOS Name \"Großer Teich\"\n"
+        "say weiter\n"
+        "quit\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("[Information]\nName von NSG-MS-002 gespeichert: Großer Teich\n  -> OK"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  -> Abbrechen"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Fehler"), std::string::npos) << r.out;  // both checks held
+  EXPECT_NE(r.out.find("weiter\n"), std::string::npos) << r.out;
+}
+
+// An empty project says so rather than printing nothing.
+TEST(ScenarioShell, NoObjectsIsSaid) {
+  const kx::test::TempDir tmp("kxshellleer");
+  const std::string& dir = tmp.path();
+  ASSERT_EQ(run(kxhost + " new-project " + dir + "/p").status, 0);
+  const Outcome r = shell(dir, "show objects\nshow symbols\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("  (keine Objekte im Projekt)\n"), std::string::npos) << r.out;
+}
+
 // A file that is no scenario never passes: kxhost run fails and names it on
-// standard error, standard output only tells the outcome.
+// standard error; standard output only lists the files that passed.
 TEST(ScenarioRun, WhatIsNoReadableFileFails) {
   const std::string dir = kx::testing::makeTempDir("kxscnfile");
   write(dir + "/leer.scn", "");
@@ -183,8 +244,9 @@ TEST(ScenarioRun, WhatIsNoReadableFileFails) {
     const Outcome errors = run("(" + kxhost + " run " + path + " 2>&1 >/dev/null)");
     EXPECT_NE(errors.status, 0) << path;
     EXPECT_NE(errors.out.find(path + ": Szenario " + path + says), std::string::npos) << errors.out;
+    EXPECT_NE(errors.out.find("FEHLER  " + path + "\n"), std::string::npos) << errors.out;
     const Outcome output = run("(" + kxhost + " run " + path + " 2>/dev/null)");
-    EXPECT_EQ(output.out, "FEHLER  " + path + "\n");
+    EXPECT_EQ(output.out, "");
   }
   EXPECT_EQ(run(kxhost + " run " + dir + "/leer.scn").status, 0);
   // A failed expectation goes to standard error as well.
@@ -306,12 +368,77 @@ TEST(ScenarioRun, DbaseExpectations) {
   };
   for (const auto& c : cases) {
     write(dir + "/t.scn", std::string(c.line) + "\n");
-    const Outcome r = run(kxhost + " run " + dir + "/t.scn");
-    if (*c.says == 0) {
-      EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
-    } else {
-      EXPECT_NE(r.status, 0) << c.line;
-      EXPECT_NE(r.out.find(c.says), std::string::npos) << c.line << "\n" << r.out;
-    }
+    expectOutcome(run(kxhost + " run " + dir + "/t.scn"), c.line, c.says);
   }
+}
+
+// The checks and helpers of the scenario language for acceptance scenarios:
+// the kind of a message exactly, a value of the settings store, a file that
+// must not be there, a deleted dBase row, today's date, an entry a form must
+// not offer.
+TEST(ScenarioLanguage, ChecksOfKindSettingsFilesRowsDatesAndEntries) {
+  const kx::test::TempDir tmp("kxscnlang");
+  const std::string& dir = tmp.path();
+  kx::platform::SettingsStore(dir + "/Benutzer")
+      .writeString("Software\\nordvik\\kartix\\5.1\\VELANO", "VL2Transaktionen", "SelectStatus", "2");
+  twoRows(dir + "/T.dbf");
+  char today[16];
+  const auto d = kx::platform::today();
+  std::snprintf(today, sizeof today, "%04d-%02d-%02d", d.year, d.month, d.day);
+  const std::string key = "Software\\nordvik\\kartix\\5.1\\VELANO\\VL2Transaktionen";
+  const std::string sample = "project new $TMP/p --sample\nplugin install HostDemo.dll\n";
+  struct Case {
+    std::string body;
+    std::string says;  // empty: holds
+  };
+  const Case cases[] = {
+      {"expect setting " + key + " SelectStatus 2\n", ""},
+      {"expect setting " + key + " SelectStatus 3\n", "SelectStatus = \"3\" erwartet -- gesehen \"2\""},
+      {"expect setting " + key + " GibtsNicht 1\n", "keine solche Einstellung"},
+      {"expect setting VL2Transaktionen SelectStatus 2\n", "als Pfad\\Abschnitt erwartet"},
+      {"expect no file $HERE/fehlt.txt\n", ""},
+      {"expect no file $HERE/T.dbf\n", "keine Datei " + dir + "/T.dbf erwartet -- gesehen die Datei ist da"},
+      {"dbf delete $HERE/T.dbf 1\nexpect dbf $HERE/T.dbf rows 1\nexpect dbf $HERE/T.dbf row 1 KENNUNG=ND-002\n", ""},
+      {"dbf delete $HERE/T.dbf 3\n", "hat keinen Satz 3 (1 bis 2)"},
+      {"file write $HERE/d.txt \"$TODAY $YEAR\"\nexpect file $HERE/d.txt contains \"" + std::string(today) + " " +
+           std::to_string(d.year) + "\"\n",
+       ""},
+      {sample + "call HostDemo.dll ShowActive\nexpect message Information \"Kein Objekt aktiv.\"\n", ""},
+      {sample + "call HostDemo.dll ShowActive\nexpect message Information contains aktiv\n", ""},
+      {sample + "call HostDemo.dll ShowActive\nexpect message Warning \"Kein Objekt aktiv.\"\n",
+       "Meldung Warning \"Kein Objekt aktiv.\" erwartet -- gesehen \"Information: Kein Objekt aktiv.\""},
+      {sample + "activate NSG-MS-001\nanswer form TFormDemoName { expect EditName lacks Hohe; cancel }\n"
+                "call HostDemo.dll AskName\n",
+       ""},
+      {sample + "activate NSG-MS-001\nanswer form TFormDemoName { expect EditName lacks Davert; cancel }\n"
+                "call HostDemo.dll AskName\n",
+       "EditName: ohne \"Davert\" erwartet"},
+  };
+  for (const auto& c : cases) {
+    write(dir + "/t.scn", c.body);
+    if (c.body.rfind("dbf delete", 0) == 0) twoRows(dir + "/T.dbf");  // as it was before
+    expectOutcome(run("KX_SETTINGS_ROOT=" + dir + "/Benutzer " + kxhost + " run " + dir + "/t.scn"), c.body, c.says);
+  }
+}
+
+// The capacity the host names for an attribute hook's buffer: a plug-in
+// copying the value gets no more than it, as with an earlier host version.
+TEST(ScenarioLanguage, HostCapacitiesOfTheBuffersItHandsOut) {
+  const kx::test::TempDir tmp("kxscncap");
+  const std::string& dir = tmp.path();
+  const std::string start = "project new $TMP/p --sample\nbind plugin EditLedger.dll\n";
+  write(dir + "/voll.scn", start + "event Attribute Pflanzenliste.Art \"Quercus robur\"\n");
+  write(dir + "/klein.scn", start + "host capacity attribute 5\nevent Attribute Pflanzenliste.Art \"Quercus robur\"\n");
+  write(dir + "/falsch.scn", "host capacity kennung 300\n");
+  Outcome r = run(kxhost + " run -v " + dir + "/voll.scn");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Puffer \"Quercus robur\""), std::string::npos) << r.out;
+  r = run(kxhost + " run -v " + dir + "/klein.scn");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Kapazitäten: Kennung 128, Attribut 5"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Puffer \"Quercus robur\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Puffer \"Quer"), std::string::npos) << r.out;
+  r = run(kxhost + " run " + dir + "/falsch.scn");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("Kapazität der Kennung 1 bis 255, nicht 300"), std::string::npos) << r.out;
 }

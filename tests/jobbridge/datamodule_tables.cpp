@@ -72,10 +72,12 @@ TEST_P(UpgradeCutShort, NextStartHasEveryRow) {
   EXPECT_FALSE(tableExists("TA_LIST1"));
 }
 
+constexpr const char* kUpgradeStepNames[] = {"Created", "Copied", "Compared", "Swapped", "Cleaned"};
 INSTANTIATE_TEST_SUITE_P(AfterEachStep, UpgradeCutShort,
                          ::testing::Values(jb::UpgradeStep::Created, jb::UpgradeStep::Copied,
                                            jb::UpgradeStep::Compared, jb::UpgradeStep::Swapped,
-                                           jb::UpgradeStep::Cleaned));
+                                           jb::UpgradeStep::Cleaned),
+                         [](const auto& info) { return std::string(kUpgradeStepNames[static_cast<int>(info.param)]); });
 
 TEST_F(TableCheck, LeftoverCopyWithoutListBecomesTheList) {
   // An upgrade that removed TA_LIST before its copy took its place.

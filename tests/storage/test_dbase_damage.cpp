@@ -206,7 +206,8 @@ TEST_P(MemoDamage, PointersAndLengthsPastTheEndOfTheMemoFile) {
   EXPECT_EQ(without.recordCount(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDialects, MemoDamage, ::testing::Values(Version::DBase3, Version::DBase4));
+INSTANTIATE_TEST_SUITE_P(BothDialects, MemoDamage, ::testing::Values(Version::DBase3, Version::DBase4),
+                         [](const auto& info) { return std::string(info.param == Version::DBase3 ? "DBase3" : "DBase4"); });
 
 TEST(DbaseDamage, HugeMemoLengthIsAnErrorNotAnAllocation) {
   std::string memo(1024, '\0');

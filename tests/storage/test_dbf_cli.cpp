@@ -139,5 +139,65 @@ TEST_F(DbfCommand, AnOutputThatCannotBeWrittenEndsWithNonZeroStatus) {
   }
 }
 
+// The code page comes from a .cpg beside the table when there is one (GIS
+// tools write UTF-8 tables with language byte 0 and say so there); a table
+// whose code page cannot be known is read as Windows-1252, with a warning.
+TEST(DbfDump, CodePageFromTheCpgFileOverTheLanguageByte) {
+  struct Case {
+    const char* cpg;      // null: no .cpg
+    uint8_t ldid;
+    std::string bytes;    // KURZNAME as stored
+    const char* shown;    // as dumped
+    bool warns;
+  };
+  const Case cases[] = {
+      {"UTF-8", 0x00, "BT-Gr\xC3\xB6\xC3\x9F" "e-1", "BT-Größe-1", false},
+      {"utf8\r\n", 0x57, "BT-Gr\xC3\xB6\xC3\x9F" "e-1", "BT-Größe-1", false},  // the .cpg wins
+      {"1252", 0x00, "BT-Gr\xF6\xDF" "e-1", "BT-Größe-1", false},
+      {"ANSI 1252", 0x00, "BT-Gr\xF6\xDF" "e-1", "BT-Größe-1", false},
+      {"850", 0x57, "BT-Gr\x94\xE1" "e-1", "BT-Größe-1", false},
+      {"437", 0x00, "BT-Gr\x94\xE1" "e-1", "BT-Größe-1", false},
+      {nullptr, 0x02, "BT-Gr\x94\xE1" "e-1", "BT-Größe-1", false},   // the language byte alone
+      {"KOI8-R", 0x00, "BT-Gr\xF6\xDF" "e-1", "BT-Größe-1", true},   // unknown: read as 1252
+      {nullptr, 0x00, "BT-Gr\xF6\xDF" "e-1", "BT-Größe-1", true},    // nothing says it
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const std::string path = dir.file("t.dbf");
+    { Table::create(path, {Field::character("KURZNAME", 20)}).append({std::string("x")}); }
+    std::string bytes = test::readBytes(path);
+    bytes[29] = static_cast<char>(c.ldid);
+    const size_t record = 32 + 32 + 1;
+    bytes.replace(record + 1, c.bytes.size(), c.bytes);
+    test::writeBytes(path, bytes);
+    if (c.cpg) test::writeBytes(dir.file("t.cpg"), c.cpg);
+    const Result r = kxhost("dbf dump " + path, dir);
+    const std::string label = c.cpg ? c.cpg : "(ohne .cpg)";
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_EQ(r.out, std::string("KURZNAME\n") + c.shown + "\n") << label;
+    EXPECT_EQ(r.err.find("Warnung: "), c.warns ? 0u : std::string::npos) << label << "\n" << r.err;
+    if (c.warns) {
+      EXPECT_NE(r.err.find("Windows-1252"), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A table made in UTF-8 gets the .cpg that names it and reads back as written.
+TEST(DbfTable, Utf8TablesCarryTheirCpg) {
+  test::TempDir dir;
+  const std::string path = dir.file("u.dbf");
+  {
+    Table t = Table::create(path, {Field::character("KENNUNG", 20)}, {Version::DBase3, cp::CodePage::Utf8});
+    t.append({std::string("BT-Größe-1")});
+  }
+  EXPECT_EQ(test::readBytes(dir.file("u.cpg")), "UTF-8");
+  const Table t = Table::open(path, Access::ReadOnly);
+  EXPECT_EQ(t.codePage(), cp::CodePage::Utf8);
+  EXPECT_EQ(t.codePageWarning(), "");
+  EXPECT_EQ(toText(t.read(0).values()[0]), "BT-Größe-1");
+  const Result r = kxhost("dbf info " + path, dir);
+  EXPECT_NE(r.out.find("Code-Page:  UTF-8 (aus der .cpg-Datei; Sprachtreiber 0x00)"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace kx::dbase

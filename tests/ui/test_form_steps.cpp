@@ -38,6 +38,7 @@ TEST(FormSteps, WordsAreReadIntoSteps) {
       {{"cancel"}, Type::Close, "", "", mrCancel},
       {{"expect", "eName", "Wiese"}, Type::Expect, "eName", "Wiese", -1},
       {{"expect", "eName", "contains", "ies"}, Type::ExpectContains, "eName", "ies", -1},
+      {{"expect", "lbKennungen", "lacks", "DE-9"}, Type::ExpectLacks, "lbKennungen", "DE-9", -1},
   };
   for (const auto& c : cases) {
     const FormAction a = kx::hostui::parseFormStep(c.words);
@@ -60,7 +61,7 @@ TEST(FormSteps, BadStepsSayWhatIsExpected) {
       {{"select", "lbKennungen", "eins"}, "Eintrag: ganze Zahl erwartet, nicht 'eins'"},
       {{"select", "lbKennungen", "99999999999"}, "ganze Zahl erwartet"},
       {{"close", "Vielleicht"}, "unbekannter Knopf 'Vielleicht'"},
-      {{"expect", "eName", "enthält", "x"}, "expect NAME TEXT | expect NAME contains TEXT"},
+      {{"expect", "eName", "enthält", "x"}, "expect NAME TEXT | expect NAME contains|lacks TEXT"},
   };
   for (const auto& c : cases) {
     try {
@@ -81,6 +82,12 @@ TEST(FormSteps, ATypedLineKeepsTheBlanksOfItsText) {
   EXPECT_EQ(kx::hostui::formStepWords("click btnOK jetzt"), (W{"click", "btnOK"}));
   EXPECT_EQ(kx::hostui::formStepWords("  "), W{});
   EXPECT_EQ(kx::hostui::formStepWords("unsinn a b"), (W{"unsinn", "a", "b"}));
+  // Read as scenario words: quotes keep the text exactly and are no part of it.
+  EXPECT_EQ(kx::hostui::formStepWords("set EditName \"Großer Teich\""), (W{"set", "EditName", "Großer Teich"}));
+  EXPECT_EQ(kx::hostui::formStepWords("set eName \"  zwei  Blanks \""), (W{"set", "eName", "  zwei  Blanks "}));
+  EXPECT_EQ(kx::hostui::formStepWords("set eName \"\""), (W{"set", "eName", ""}));
+  EXPECT_EQ(kx::hostui::formStepWords("expect eName contains \"a\\tb\""), (W{"expect", "eName", "contains", "a\tb"}));
+  EXPECT_THROW(kx::hostui::formStepWords("set eName \"offen"), kx::hostui::WordError);
 }
 
 TEST(FormSteps, ChecksReportWhatTheyExpectedAndSaw) {
@@ -93,6 +100,14 @@ TEST(FormSteps, ChecksReportWhatTheyExpectedAndSaw) {
   EXPECT_EQ(apply({"expect", "eName", "contains", "Bach"}),
             "Formular TPick, eName: enthält \"Bach\" erwartet -- gesehen \"Wiese\"");
   EXPECT_EQ(apply({"expect", "eFehlt", "x"}), "Formular TPick hat kein Element eFehlt");
+  // A list offers no such entry (a selected one counts as offered too).
+  EXPECT_EQ(apply({"expect", "lbKennungen", "lacks", "DE-9"}), "");
+  EXPECT_EQ(apply({"expect", "lbKennungen", "lacks", "DE-2"}),
+            "Formular TPick, lbKennungen: ohne \"DE-2\" erwartet -- gesehen als Eintrag");
+  EXPECT_EQ(apply({"expect", "lbKennungen", "lacks", "DE"}), "");  // whole entries, not parts
+  EXPECT_EQ(apply({"expect", "eName", "lacks", "Acker"}), "");
+  EXPECT_EQ(apply({"expect", "eName", "lacks", "ies"}), "Formular TPick, eName: ohne \"ies\" erwartet -- gesehen \"Wiese\"");
+  EXPECT_EQ(apply({"expect", "eFehlt", "lacks", "x"}), "Formular TPick hat kein Element eFehlt");
   EXPECT_EQ(apply({"expect", "cbAlle", "unchecked"}), "");
   EXPECT_EQ(apply({"check", "cbAlle"}), "");
   EXPECT_EQ(apply({"expect", "cbAlle", "checked"}), "");

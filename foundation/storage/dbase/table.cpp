@@ -5,6 +5,7 @@
 
 #include "foundation/storage/dbase/byte_file.h"
 #include "foundation/storage/dbase/field_codec.h"
+#include "foundation/storage/dbase/language_driver.h"
 #include "foundation/storage/dbase/match.h"
 #include "foundation/storage/dbase/table_file.h"
 
@@ -104,6 +105,8 @@ Table::~Table() = default;
 Table Table::open(const std::string& path, Access access) {
   const FileMode mode = access == Access::ReadOnly ? FileMode::ReadOnly : FileMode::ReadWrite;
   auto file = std::make_unique<TableFile>(openFile(path, mode), path);
+  const CodePageChoice choice = chooseCodePage(file->header().languageDriver, readCpgBeside(path));
+  file->useCodePage(choice.codePage, choice.warning);
   if (file->header().hasMemoFields()) {
     const std::string memoPath = memoPathOf(path, true);
     file->attachMemo(memoPath, [&] { return openFile(memoPath, mode); });
@@ -134,6 +137,13 @@ Table Table::create(const std::string& path, std::vector<Field> fields, const Cr
     auto file = openFile(path, options.replace ? FileMode::CreateOrReplace : FileMode::CreateNew);
     file->writeAt(0, bytes.data(), bytes.size());
   }
+  // UTF-8 has no language byte: a .cpg beside the table names it, as GIS tools read it.
+  if (options.codePage == cp::CodePage::Utf8) {
+    std::filesystem::path cpg(path);
+    cpg.replace_extension(".cpg");
+    auto file = openFile(cpg.string(), FileMode::CreateOrReplace);
+    file->writeAt(0, "UTF-8", 5);
+  }
   return open(path);
 }
 
@@ -147,6 +157,7 @@ bool Table::hasMemo() const { return file_->header().hasMemoFields(); }
 std::string Table::memoPath() const { return file_->memoPath(); }
 uint8_t Table::languageDriver() const { return file_->header().languageDriver; }
 cp::CodePage Table::codePage() const { return file_->header().codePage; }
+const std::string& Table::codePageWarning() const { return file_->codePageWarning(); }
 uint32_t Table::headerLength() const { return file_->header().headerLength; }
 uint32_t Table::recordLength() const { return file_->header().recordLength; }
 

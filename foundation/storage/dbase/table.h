@@ -158,7 +158,12 @@ class Table {
   bool hasMemo() const;     // the table has memo fields
   std::string memoPath() const;  // empty when the table has no memo fields
   uint8_t languageDriver() const;
+  // The code page texts are read in: a .cpg beside the table (UTF-8, 1252,
+  // 850, 437) wins over the language byte; unknown reads as Windows-1252.
   cp::CodePage codePage() const;
+  // Empty when the code page is known, else why it is Windows-1252 by guess
+  // (German, for the user).
+  const std::string& codePageWarning() const;
   uint32_t headerLength() const;
   uint32_t recordLength() const;
 

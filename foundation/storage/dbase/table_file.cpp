@@ -28,6 +28,11 @@ TableFile::TableFile(std::unique_ptr<ByteFile> file, std::string path)
   refresh();
 }
 
+void TableFile::useCodePage(cp::CodePage codePage, std::string warning) {
+  header_.codePage = codePage;
+  codePageWarning_ = std::move(warning);
+}
+
 void TableFile::attachMemo(std::string memoPath, const std::function<std::unique_ptr<ByteFile>()>& open) {
   memoPath_ = std::move(memoPath);
   const MemoFormat format = header_.dialect() == Version::DBase4 ? MemoFormat::DBase4 : MemoFormat::DBase3;

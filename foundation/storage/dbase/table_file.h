@@ -24,6 +24,10 @@ class TableFile {
   void attachMemo(std::string memoPath, const std::function<std::unique_ptr<ByteFile>()>& open);
 
   const Header& header() const { return header_; }
+  // Reads texts in this code page rather than the one of the language byte
+  // (a .cpg beside the table names it); warning says when it is a guess.
+  void useCodePage(cp::CodePage codePage, std::string warning);
+  const std::string& codePageWarning() const { return codePageWarning_; }
   const std::string& path() const { return path_; }
   const std::string& memoPath() const { return memoPath_; }
   void requireWritable() const;
@@ -69,6 +73,7 @@ class TableFile {
   std::string memoPath_;
   std::unique_ptr<MemoFile> memo_;
   std::string memoProblem_;  // why memo texts cannot be read, when memo_ is missing
+  std::string codePageWarning_;
 
   // The file size is asked again whenever the header differs from the one
   // seen last (another writer appended or updated); while it is byte for byte
