@@ -63,10 +63,15 @@ std::string StatusWord(int32_t status) {
 }
 
 TTransactionTables::TTransactionTables(std::string projectDir, bool uniqueFreeKennungen)
-    : dir_(std::move(projectDir)), uniqueFreeKennungen_(uniqueFreeKennungen) {}
+    : TTransactionTables(std::move(projectDir), Rules{uniqueFreeKennungen}) {}
+
+TTransactionTables::TTransactionTables(std::string projectDir, Rules rules)
+    : dir_(std::move(projectDir)), rules_(rules) {}
 
 TTransactionTables TTransactionTables::ofProject() {
-  return TTransactionTables(MyGetProjectDir(), thisEdition().uniqueFreeKennungen);
+  const Edition& e = thisEdition();
+  return TTransactionTables(MyGetProjectDir(),
+                            Rules{e.uniqueFreeKennungen, e.rowsByKennung, e.transactionNameOptional});
 }
 
 std::string TTransactionTables::filePath(const std::string& tableName) const {
@@ -116,8 +121,9 @@ std::vector<TTransactionMetadata> TTransactionTables::GetTransactions() const {
     std::vector<TTransactionMetadata> out;
     auto t = open(cTransactionIDTableName, Access::ReadOnly);
     if (!t) return out;
+    const bool named = !rules_.transactionNameOptional || t->hasField(fNAME);
     t->scan([&](const Row& row) {
-      out.push_back({intOf(row, fTID), row.text(fNAME), row.text(fOWNER)});
+      out.push_back({intOf(row, fTID), named ? row.text(fNAME) : std::string("unbekannt"), row.text(fOWNER)});
       return true;
     });
     return out;
@@ -235,6 +241,19 @@ void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
   reportingGuard([&] {
     auto t = open(cTransActionListName, Access::ReadWrite);
     if (!t) throw dbase::Error("Die Transaktionsliste " + filePath(cTransActionListName) + " gibt es nicht.");
+    if (rules_.rowsByKennung) {
+      const FieldValues set{{fTID, num(m.TID)},
+                            {fKARTIXID, num(m.KartixID)},
+                            {fVGNR, num(m.Vorgangsnummer)},
+                            {fSCHREIBEND, num(m.Schreibend)},
+                            {fCHANGED, text(m.Changed)}};
+      if (t->updateWhere({{fKENNUNG, text(m.Kennung)}}, set) > 0) return;
+      FieldValues row = set;
+      row.emplace_back(fKENNUNG, text(m.Kennung));
+      row.emplace_back(fKENNUNGO, text(""));
+      t->insert(row);
+      return;
+    }
     if (t->findFirst({{fKENNUNGO, text(m.Kennung)}})) {
       const size_t updated = t->updateWhere({{fKENNUNG, text(m.Kennung)}},
                                             {{fTID, num(m.TID)},
@@ -260,6 +279,14 @@ void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
 void TTransactionTables::DeleteObjectEntry(const std::string& kennung) {
   reportingGuard([&] {
     if (auto t = open(cTransActionListName, Access::ReadWrite)) t->deleteWhere({{fKENNUNG, text(kennung)}});
+  });
+}
+
+void TTransactionTables::AssignExistingRow(const std::string& kennung, int32_t tid) {
+  reportingGuard([&] {
+    if (auto t = open(cTransActionListName, Access::ReadWrite))
+      t->updateWhere({{fKENNUNG, text(kennung)}},
+                     {{fTID, num(tid)}, {fSCHREIBEND, num(cObjectKartix)}, {fCHANGED, text(cActionNew)}});
   });
 }
 
@@ -327,7 +354,7 @@ void TTransactionTables::SetFreeKennung(int32_t tid, const std::string& kennung)
     // Without a pool (a project whose identifiers are composed) there is nothing to give back to.
     auto t = open(cKennungListName, Access::ReadWrite);
     if (!t) return;
-    if (uniqueFreeKennungen_ && t->findFirst({{fKENNUNG, text(kennung)}})) return;
+    if (rules_.uniqueFreeKennungen && t->findFirst({{fKENNUNG, text(kennung)}})) return;
     t->insert({{fTID, num(tid)}, {fKENNUNG, text(kennung)}});
   });
 }
