@@ -45,8 +45,8 @@ struct Edition {
   // A new object needs only TA_ID ("Transaktionsliste nicht gefunden!");
   // otherwise TA_ID and TA_KL ("Transaktions- oder Kennungsliste ...").
   bool creationNeedsOnlyTransactionIDTable = false;
-  // A transaction without a NAME field is listed as "unbekannt" (otherwise
-  // TA_ID must have one).
+  // A transaction without a NAME field is listed as "unbekannt", one
+  // without OWNER field has no owner (otherwise TA_ID must have both).
   bool transactionNameOptional = false;
   // TA_LIST rows are found by KENNUNG only: a new row gets an empty
   // KENNUNGO, an existing row keeps its own; an identifier is protected when

@@ -121,9 +121,12 @@ std::vector<TTransactionMetadata> TTransactionTables::GetTransactions() const {
     std::vector<TTransactionMetadata> out;
     auto t = open(cTransactionIDTableName, Access::ReadOnly);
     if (!t) return out;
-    const bool named = !rules_.transactionNameOptional || t->hasField(fNAME);
+    const bool optional = rules_.transactionNameOptional;
+    const bool named = !optional || t->hasField(fNAME);
+    const bool owned = !optional || t->hasField(fOWNER);
     t->scan([&](const Row& row) {
-      out.push_back({intOf(row, fTID), named ? row.text(fNAME) : std::string("unbekannt"), row.text(fOWNER)});
+      out.push_back({intOf(row, fTID), named ? row.text(fNAME) : std::string("unbekannt"),
+                     owned ? row.text(fOWNER) : std::string()});
       return true;
     });
     return out;

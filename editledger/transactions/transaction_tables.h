@@ -73,7 +73,8 @@ class TTransactionTables {
     // WriteObjectMetadata finds rows by KENNUNG and keeps their KENNUNGO;
     // new rows get an empty KENNUNGO.
     bool rowsByKennung = false;
-    // A TA_ID without NAME field lists its transactions as "unbekannt".
+    // A TA_ID without NAME field lists its transactions as "unbekannt"
+    // (and one without OWNER with no owner).
     bool transactionNameOptional = false;
   };
   TTransactionTables(std::string projectDir, Rules rules);
