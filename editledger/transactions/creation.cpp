@@ -181,7 +181,7 @@ bool InsertInTransActionListProc(int32_t id) {
     }
     m.Originalkennung = tables.GetOriginalKennung(kennung);
   }
-  tables.WriteObjectMetadata(m);
+  if (!tables.WriteObjectMetadata(m)) return false;
   tables.DeleteFreeKennung(kennung);
   return true;
 }
@@ -270,7 +270,8 @@ bool AssignObject(const std::string& kennung) {
     TObjectMetadata m = NewObjectRow(s.TargetTID, id, newKennung);
     if (!edition.rowsByKennung && tables.IsOriginalKennungInList(newKennung))
       m.Originalkennung = tables.GetOriginalKennung(newKennung);
-    tables.WriteObjectMetadata(m);
+    // An identifier the list cannot hold stays where it was.
+    if (!tables.WriteObjectMetadata(m)) return true;
   }
   if (edition.assignmentChoosesKennung) tables.DeleteFreeKennung(newKennung);
 

@@ -100,11 +100,12 @@ void SwitchKennungProc() {
   const std::string newKennung = GetFreeKennung(kennung, tid, id);
   if (newKennung.empty() || newKennung == cKennungStop) return;
   ui::WaitCursor working;
+  // The list first: an identifier it cannot hold is not given to the object.
+  if (!tables.UpdateKennungInTransactionList(kennung, newKennung)) return;
   {
     ScopedFlag internal(s.blnChangingKennungInternal);
     MySetKennung(id, newKennung);
   }
-  tables.UpdateKennungInTransactionList(kennung, newKennung);
   tables.SetFreeKennung(tid, kennung);
   tables.DeleteFreeKennung(newKennung);
   kxDeselectAll();

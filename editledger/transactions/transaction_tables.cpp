@@ -5,6 +5,7 @@
 #include "editledger/transactions/edition.h"
 #include "foundation/helpers/host_values.h"
 #include "foundation/hostapi/guards.h"
+#include "foundation/platform/codepage.h"
 #include "foundation/platform/fs.h"
 #include "foundation/ui/backend.h"
 
@@ -36,6 +37,17 @@ Value text(const std::string& v) { return Value{v}; }
 int32_t intOf(const Row& row, const char* field) {
   const auto v = row.integer(field);
   return v ? static_cast<int32_t>(*v) : -1;
+}
+
+// An identifier longer than the field that must hold it would be cut into
+// another identifier, and its object lost to its transaction: it is refused.
+void requireFits(const Table& t, const char* field, const std::string& kennung) {
+  const int i = t.fieldIndex(field);
+  if (i < 0) return;
+  const int width = t.fields()[static_cast<size_t>(i)].width;
+  if (cp::ansi(kennung).size() > static_cast<size_t>(width))
+    throw dbase::Error("Die Kennung " + kennung + " ist länger als " + std::to_string(width) +
+                       " Zeichen und passt nicht in " + t.path() + ".");
 }
 
 TObjectMetadata metadataOf(const Row& row) {
@@ -240,22 +252,23 @@ int32_t TTransactionTables::CountUpdatedObjects(int32_t tid) const {
 
 // ---------------------------------------------------------------- TA_LIST, writing
 
-void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
-  reportingGuard([&] {
+bool TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
+  return reportingGuard(false, [&] {
     auto t = open(cTransActionListName, Access::ReadWrite);
     if (!t) throw dbase::Error("Die Transaktionsliste " + filePath(cTransActionListName) + " gibt es nicht.");
+    requireFits(*t, fKENNUNG, m.Kennung);
     if (rules_.rowsByKennung) {
       const FieldValues set{{fTID, num(m.TID)},
                             {fKARTIXID, num(m.KartixID)},
                             {fVGNR, num(m.Vorgangsnummer)},
                             {fSCHREIBEND, num(m.Schreibend)},
                             {fCHANGED, text(m.Changed)}};
-      if (t->updateWhere({{fKENNUNG, text(m.Kennung)}}, set) > 0) return;
+      if (t->updateWhere({{fKENNUNG, text(m.Kennung)}}, set) > 0) return true;
       FieldValues row = set;
       row.emplace_back(fKENNUNG, text(m.Kennung));
       row.emplace_back(fKENNUNGO, text(""));
       t->insert(row);
-      return;
+      return true;
     }
     if (t->findFirst({{fKENNUNGO, text(m.Kennung)}})) {
       const size_t updated = t->updateWhere({{fKENNUNG, text(m.Kennung)}},
@@ -265,7 +278,7 @@ void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
                                              {fSCHREIBEND, num(m.Schreibend)},
                                              {fCHANGED, text(m.Changed)},
                                              {fKENNUNGO, text(m.Originalkennung)}});
-      if (updated > 0) return;
+      if (updated > 0) return true;
       // The back office knows the identifier from a row that now carries
       // another one (its object was switched): the object still needs a row.
     }
@@ -276,6 +289,7 @@ void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
                {fKENNUNG, text(m.Kennung)},
                {fCHANGED, text(m.Changed)},
                {fKENNUNGO, text(m.Kennung)}});
+    return true;
   });
 }
 
@@ -319,16 +333,18 @@ void TTransactionTables::MarkChanged(const std::string& kennung) {
   });
 }
 
-void TTransactionTables::UpdateKennungInTransactionList(const std::string& oldKennung,
+bool TTransactionTables::UpdateKennungInTransactionList(const std::string& oldKennung,
                                                         const std::string& newKennung) {
-  reportingGuard([&] {
+  return reportingGuard(false, [&] {
     auto t = open(cTransActionListName, Access::ReadWrite);
-    if (!t) return;
+    if (!t) return true;
+    requireFits(*t, fKENNUNG, newKennung);
     for (const Row& row : t->findAll({{fKENNUNG, text(oldKennung)}})) {
       FieldValues set{{fKENNUNG, text(newKennung)}};
       if (intOf(row, fSCHREIBEND) == cObjectVelano) set.emplace_back(fCHANGED, text(cActionUpdated));
       t->update(row.recno(), set);
     }
+    return true;
   });
 }
 
@@ -357,6 +373,7 @@ void TTransactionTables::SetFreeKennung(int32_t tid, const std::string& kennung)
     // Without a pool (a project whose identifiers are composed) there is nothing to give back to.
     auto t = open(cKennungListName, Access::ReadWrite);
     if (!t) return;
+    requireFits(*t, fKENNUNG, kennung);
     if (rules_.uniqueFreeKennungen && t->findFirst({{fKENNUNG, text(kennung)}})) return;
     t->insert({{fTID, num(tid)}, {fKENNUNG, text(kennung)}});
   });

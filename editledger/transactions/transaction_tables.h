@@ -121,8 +121,9 @@ class TTransactionTables {
   // (a row with KENNUNGO = m.Kennung), otherwise inserts a row with KENNUNG
   // and KENNUNGO both m.Kennung. By rowsByKennung: updates the rows with
   // KENNUNG = m.Kennung (KENNUNGO stays), otherwise inserts one with an
-  // empty KENNUNGO.
-  void WriteObjectMetadata(const TObjectMetadata& m);
+  // empty KENNUNGO. An identifier longer than KENNUNG is refused (error
+  // box): false when nothing was written.
+  bool WriteObjectMetadata(const TObjectMetadata& m);
   void DeleteObjectEntry(const std::string& kennung);
   // The row of the identifier goes to transaction tid as status 2, "NEW";
   // its other fields stay.
@@ -133,7 +134,8 @@ class TTransactionTables {
   // Marks "IGNORED" rows of the identifier "UPDATE"; other markers stay.
   void MarkChanged(const std::string& kennung);
   // The rows of oldKennung get newKennung; rows of status 1 are marked UPDATE.
-  void UpdateKennungInTransactionList(const std::string& oldKennung, const std::string& newKennung);
+  // An identifier longer than KENNUNG is refused (error box): false then.
+  bool UpdateKennungInTransactionList(const std::string& oldKennung, const std::string& newKennung);
 
   // ---- TA_KL
   std::vector<std::string> GetKennungenOfTransaction(int32_t tid) const;

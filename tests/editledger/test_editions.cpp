@@ -85,6 +85,50 @@ TEST_F(Metro, DeletionLeavesThePoolAlone) {
   EXPECT_EQ(poolRows(), pool);
 }
 
+// The tables as the task exchange makes them: TA_LIST with the back office's
+// DomObjID and the change flags, TA_KL with 75 characters for identifiers.
+class MetroOnTaskTables : public Metro {
+ protected:
+  static constexpr const char* kLongKennung = "DE-8-0123456789-0123456789-0123456789-0123456789-0123456789";
+  void SetUp() override {
+    Metro::SetUp();
+    using dbase::Field;
+    std::filesystem::remove(tablePath("TA_LIST"));
+    std::filesystem::remove(tablePath("TA_KL"));
+    auto list = dbase::Table::create(
+        tablePath("TA_LIST"), {Field::integer("TID"), Field::integer("KARTIXID"), Field::integer("VGNR"),
+                               Field::integer("SCHREIBEND"), Field::character("KENNUNG", 50),
+                               Field::character("CHANGED", 15), Field::character("KENNUNGO", 50),
+                               Field::character("DomObjID", 50), Field::integer("GeoChng"), Field::integer("AttChng")});
+    list.append({int64_t{8}, int64_t{id("VSG-4011-401")}, int64_t{200}, int64_t{1}, std::string("VSG-4011-401"),
+                 std::string("IGNORED"), std::string("VSG-4011-401"), std::string("4711"), int64_t{1}, int64_t{0}});
+    auto kl = dbase::Table::create(tablePath("TA_KL"), {Field::integer("TID"), Field::character("KENNUNG", 75),
+                                                        Field::character("DomObjID", 50)});
+    for (const char* k : {"DE-8-001", kLongKennung}) kl.append({int64_t{8}, std::string(k), std::string()});
+  }
+};
+
+TEST_F(MetroOnTaskTables, RowsKeepTheTaskExchangesColumns) {
+  // A delivered object deleted and built again: its row is updated in place.
+  ASSERT_TRUE(session().deleteObject(id("VSG-4011-401")));
+  answerNewObject(1, "DE-8-001");
+  ASSERT_GT(build(kClassVSG, ""), 0);
+  EXPECT_EQ(rowsOf("TA_LIST", {"KENNUNG", "SCHREIBEND", "CHANGED", "DomObjID", "GeoChng", "AttChng"}),
+            (std::vector<std::string>{"VSG-4011-401|3|DELETE|4711|1|0", "DE-8-001|2|NEW|||"}));
+}
+
+TEST_F(MetroOnTaskTables, IdentifierLongerThanTheListIsRefusedNotCut) {
+  answerNewObject(1, kLongKennung);
+  build(kClassFFH, "");
+  // (Transaction 7, chosen first in the dialog, has no identifiers.)
+  const auto shown = messages();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().rfind("Error: Die Kennung " + std::string(kLongKennung) + " ist länger als 50 Zeichen", 0), 0u)
+      << shown.back();
+  EXPECT_EQ(listRows().size(), 1u);
+  EXPECT_EQ(poolCount(kLongKennung), 1);
+}
+
 // ---------------------------------------------------------------- Classic
 
 TEST_F(Classic, CreationNeedsOnlyTheTransactionTable) {
