@@ -95,7 +95,7 @@ foreach(symbol IN LISTS exported)
 endforeach()
 
 if(MANIFEST)
-  file(STRINGS ${MANIFEST} manifest_lines)
+  file(STRINGS ${MANIFEST} manifest_lines ENCODING UTF-8)
   set(number 0)
   foreach(line IN LISTS manifest_lines)
     math(EXPR number "${number} + 1")

@@ -42,7 +42,8 @@ int32_t GetTransaktionsID(bool autoChoose) {
   if (!tables.TransactionIDTableExists()) return -1;
   const auto transactions = tables.GetTransactions();
   if (transactions.empty()) return -1;
-  if (transactions.size() == 1 && autoChoose) return transactions.front().ID;
+  if (transactions.size() == 1 && autoChoose && !thisEdition().alwaysChooseTransaction)
+    return transactions.front().ID;
   TFormGetTID form;
   form.setTransactions(tables.GetTransactionNames());
   if (form.showModal() != ui::mrOk) return -1;
@@ -57,7 +58,13 @@ namespace {
 bool BeforeCreateOutsideBrandenburg(int32_t classId, TGetNewKennung& record, const std::string& proposal) {
   TModuleState& s = moduleState();
   TTransactionTables tables = TTransactionTables::ofProject();
-  if (!tables.TransactionIDTableExists() || !tables.KennungListExists()) {
+  if (thisEdition().creationNeedsOnlyTransactionIDTable) {
+    if (!tables.TransactionIDTableExists()) {
+      ui::showWarning("Transaktionsliste nicht gefunden!");
+      record.UseDialog = 1;
+      return true;
+    }
+  } else if (!tables.TransactionIDTableExists() || !tables.KennungListExists()) {
     ui::showWarning("Transaktions- oder Kennungsliste nicht gefunden!");
     record.UseDialog = 1;
     return true;
@@ -164,7 +171,9 @@ bool InsertInTransActionListProc(int32_t id) {
   if (!tables.TransactionListExists() || s.TargetTID < 0) return false;
   const std::string kennung = KennungOfId(id);
   TObjectMetadata m = NewObjectRow(s.TargetTID, id, kennung);
-  if (tables.IsOriginalKennungInList(kennung)) {
+  const bool known = thisEdition().rowsByKennung ? tables.IsKennungInTransactionList(kennung)
+                                                 : tables.IsOriginalKennungInList(kennung);
+  if (known) {
     // A delivered object deleted in the field comes back under its identifier.
     if (tables.GetChangedOfKennung(kennung) == cActionDeleted) {
       m.Changed = cActionUpdated;
@@ -172,7 +181,7 @@ bool InsertInTransActionListProc(int32_t id) {
     }
     m.Originalkennung = tables.GetOriginalKennung(kennung);
   }
-  tables.WriteObjectMetadata(m);
+  if (!tables.WriteObjectMetadata(m)) return false;
   tables.DeleteFreeKennung(kennung);
   return true;
 }
@@ -184,10 +193,11 @@ void DeleteFromTransActionListProc(int32_t id) {
   if (edition.deletionHonoursImport && moduleState().blnImportActive) return;
   const std::string kennung = KennungOfId(id);
   // Known to the back office under this identifier, or switched to it in the field.
-  const bool known = tables.IsOriginalKennungInList(kennung);
+  const bool known = !edition.rowsByKennung && tables.IsOriginalKennungInList(kennung);
   if (!known && !tables.IsKennungInTransactionList(kennung)) return;
   TObjectMetadata m;
   tables.ReadObjectMetadata(kennung, m);
+  const int32_t status = m.Schreibend;
   if (m.Schreibend == cObjectVelano) {
     m.Schreibend = cObjectDeleted;
     m.Changed = cActionDeleted;
@@ -199,8 +209,10 @@ void DeleteFromTransActionListProc(int32_t id) {
     tables.DeleteObjectEntry(kennung);
   }
   // Read-only objects (and identifiers without a row of their own) keep everything.
-  if (m.Schreibend >= 0 && m.Schreibend != cObjectReadOnly && edition.deletionReleasesKennung)
-    tables.SetFreeKennung(m.TID, kennung);
+  const bool releases = edition.releaseOnlyEditableStatuses
+                            ? status == cObjectVelano || status == cObjectKartix
+                            : status >= 0 && status != cObjectReadOnly;
+  if (releases && edition.deletionReleasesKennung) tables.SetFreeKennung(m.TID, kennung);
 }
 
 // ---------------------------------------------------------------- assignment
@@ -252,15 +264,21 @@ bool AssignObject(const std::string& kennung) {
   TObjectMetadata old;
   tables.ReadObjectMetadata(kennung, old);
 
-  TObjectMetadata m = NewObjectRow(s.TargetTID, id, newKennung);
-  if (tables.IsOriginalKennungInList(newKennung)) m.Originalkennung = tables.GetOriginalKennung(newKennung);
-  tables.WriteObjectMetadata(m);
+  if (edition.assignmentKeepsRow && tables.IsKennungInTransactionList(newKennung)) {
+    tables.AssignExistingRow(newKennung, s.TargetTID);
+  } else {
+    TObjectMetadata m = NewObjectRow(s.TargetTID, id, newKennung);
+    if (!edition.rowsByKennung && tables.IsOriginalKennungInList(newKennung))
+      m.Originalkennung = tables.GetOriginalKennung(newKennung);
+    // An identifier the list cannot hold stays where it was.
+    if (!tables.WriteObjectMetadata(m)) return true;
+  }
   if (edition.assignmentChoosesKennung) tables.DeleteFreeKennung(newKennung);
 
-  if (newKennung != kennung) {
+  if (newKennung != kennung || edition.assignmentKeepsRow) {
     // A new object of another transaction moves: its old row and identifier
     // go back, as when it is deleted there.
-    if (old.Schreibend == cObjectKartix) {
+    if (newKennung != kennung && old.Schreibend == cObjectKartix) {
       tables.DeleteObjectEntry(kennung);
       tables.SetFreeKennung(old.TID, kennung);
     }

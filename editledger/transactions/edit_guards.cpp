@@ -37,8 +37,10 @@ void AfterChangeKennungProc(int32_t id) {
   TTransactionTables tables = TTransactionTables::ofProject();
   // Protected: identifiers the back office knows, and those an object of a
   // transaction was switched to.
-  if (tables.TransactionListExists() &&
-      (tables.IsOriginalKennungInList(s.strOldKennung) || tables.IsKennungInTransactionList(s.strOldKennung)) &&
+  const bool isProtected =
+      tables.IsKennungInTransactionList(s.strOldKennung) ||
+      (!thisEdition().rowsByKennung && tables.IsOriginalKennungInList(s.strOldKennung));
+  if (tables.TransactionListExists() && isProtected &&
       KennungOfId(id) != s.strOldKennung) {
     ui::showWarning("Das Objekt " + s.strOldKennung + " ist bereits einer Transaktion zugewiesen. " +
                     "Seine Kennung darf daher nicht geändert werden.");
@@ -69,6 +71,10 @@ bool UpdateKennungPreCorrectionProc(int32_t id) {
 
 void SwitchKennungProc() {
   TModuleState& s = moduleState();
+  if (thisEdition().switchNeedsOneSelected && kxGetNrOfSelectedGeoObjects() != 1) {
+    ui::showWarning("Es muss genau ein Objekt selektiert sein!");
+    return;
+  }
   ui::WaitCursor wait;
   const int32_t id = kxGetActiveGeoObject();
   if (id <= 0) {
@@ -94,11 +100,12 @@ void SwitchKennungProc() {
   const std::string newKennung = GetFreeKennung(kennung, tid, id);
   if (newKennung.empty() || newKennung == cKennungStop) return;
   ui::WaitCursor working;
+  // The list first: an identifier it cannot hold is not given to the object.
+  if (!tables.UpdateKennungInTransactionList(kennung, newKennung)) return;
   {
     ScopedFlag internal(s.blnChangingKennungInternal);
     MySetKennung(id, newKennung);
   }
-  tables.UpdateKennungInTransactionList(kennung, newKennung);
   tables.SetFreeKennung(tid, kennung);
   tables.DeleteFreeKennung(newKennung);
   kxDeselectAll();

@@ -25,7 +25,10 @@ struct Edition {
   std::string libraryFile;
   // Registry key of the transaction settings (section VL2Transaktionen below it).
   std::string registryKey;
-  // Buffer for an object's identifier from kxGetObjectData.
+  // Buffer for an object's identifier from kxGetObjectData: at most
+  // kennungBufferSize - 1 characters are taken. The buffer handed to the host
+  // is always the full 129 bytes, so that a host writing more than the
+  // edition takes cannot overflow it.
   int kennungBufferSize = 129;
   // Texts in export arguments (table names, attribute values).
   ArgText argText = ArgText::Utf16;
@@ -37,10 +40,31 @@ struct Edition {
   // Only the NSG, FFH/VSG and class-name prefix rules; class names from the host.
   bool classicKennungRules = false;
 
+  // The transaction choice is shown also when there is only one transaction.
+  bool alwaysChooseTransaction = false;
+  // A new object needs only TA_ID ("Transaktionsliste nicht gefunden!");
+  // otherwise TA_ID and TA_KL ("Transaktions- oder Kennungsliste ...").
+  bool creationNeedsOnlyTransactionIDTable = false;
+  // A transaction without a NAME field is listed as "unbekannt", one
+  // without OWNER field has no owner (otherwise TA_ID must have both).
+  bool transactionNameOptional = false;
+  // TA_LIST rows are found by KENNUNG only: a new row gets an empty
+  // KENNUNGO, an existing row keeps its own; an identifier is protected when
+  // a row carries it in KENNUNG (otherwise also through KENNUNGO).
+  bool rowsByKennung = false;
+
   // Assignment checks and chooses identifiers (otherwise objects keep theirs).
   bool assignmentChoosesKennung = true;
   // A deleted object's identifier goes back to the pool of its transaction.
   bool deletionReleasesKennung = true;
+  // ... only for objects of status 1 and 2 (otherwise for every status but 0).
+  bool releaseOnlyEditableStatuses = false;
+  // Assignment to an existing row writes only TID, SCHREIBEND 2 and CHANGED
+  // "NEW" (KARTIXID, VGNR, KENNUNGO stay), and sets the identifier at the
+  // host even when it stays the same.
+  bool assignmentKeepsRow = false;
+  // SwitchKennung needs exactly one selected object.
+  bool switchNeedsOneSelected = false;
   // The pool never holds an identifier twice (SetFreeKennung looks first).
   bool uniqueFreeKennungen = false;
   // Deletions are ignored while a transaction import runs.

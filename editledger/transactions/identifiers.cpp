@@ -1,5 +1,6 @@
 #include "editledger/transactions/identifiers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -21,7 +22,13 @@
 
 namespace kx::editledger {
 
-std::string KennungOfId(int32_t id) { return MyGetKennungOfID(id, thisEdition().kennungBufferSize); }
+std::string KennungOfId(int32_t id) {
+  const std::string kennung = MyGetKennungOfID(id, kKennungBufferSize);
+  // Identifiers are 8-bit at the host: one byte per character.
+  const size_t taken = static_cast<size_t>(std::max(thisEdition().kennungBufferSize - 1, 0));
+  const std::string bytes = cp::ansi(kennung);
+  return bytes.size() <= taken ? kennung : cp::fromAnsi(std::string_view(bytes).substr(0, taken));
+}
 
 std::string GetBundesland() { return ReadStringFromApplicatIni("Config", "Bundesland", "NRW"); }
 

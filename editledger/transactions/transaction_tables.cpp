@@ -5,6 +5,7 @@
 #include "editledger/transactions/edition.h"
 #include "foundation/helpers/host_values.h"
 #include "foundation/hostapi/guards.h"
+#include "foundation/platform/codepage.h"
 #include "foundation/platform/fs.h"
 #include "foundation/ui/backend.h"
 
@@ -38,6 +39,17 @@ int32_t intOf(const Row& row, const char* field) {
   return v ? static_cast<int32_t>(*v) : -1;
 }
 
+// An identifier longer than the field that must hold it would be cut into
+// another identifier, and its object lost to its transaction: it is refused.
+void requireFits(const Table& t, const char* field, const std::string& kennung) {
+  const int i = t.fieldIndex(field);
+  if (i < 0) return;
+  const int width = t.fields()[static_cast<size_t>(i)].width;
+  if (cp::ansi(kennung).size() > static_cast<size_t>(width))
+    throw dbase::Error("Die Kennung " + kennung + " ist länger als " + std::to_string(width) +
+                       " Zeichen und passt nicht in " + t.path() + ".");
+}
+
 TObjectMetadata metadataOf(const Row& row) {
   TObjectMetadata m;
   m.TID = intOf(row, fTID);
@@ -63,10 +75,15 @@ std::string StatusWord(int32_t status) {
 }
 
 TTransactionTables::TTransactionTables(std::string projectDir, bool uniqueFreeKennungen)
-    : dir_(std::move(projectDir)), uniqueFreeKennungen_(uniqueFreeKennungen) {}
+    : TTransactionTables(std::move(projectDir), Rules{uniqueFreeKennungen}) {}
+
+TTransactionTables::TTransactionTables(std::string projectDir, Rules rules)
+    : dir_(std::move(projectDir)), rules_(rules) {}
 
 TTransactionTables TTransactionTables::ofProject() {
-  return TTransactionTables(MyGetProjectDir(), thisEdition().uniqueFreeKennungen);
+  const Edition& e = thisEdition();
+  return TTransactionTables(MyGetProjectDir(),
+                            Rules{e.uniqueFreeKennungen, e.rowsByKennung, e.transactionNameOptional});
 }
 
 std::string TTransactionTables::filePath(const std::string& tableName) const {
@@ -116,8 +133,12 @@ std::vector<TTransactionMetadata> TTransactionTables::GetTransactions() const {
     std::vector<TTransactionMetadata> out;
     auto t = open(cTransactionIDTableName, Access::ReadOnly);
     if (!t) return out;
+    const bool optional = rules_.transactionNameOptional;
+    const bool named = !optional || t->hasField(fNAME);
+    const bool owned = !optional || t->hasField(fOWNER);
     t->scan([&](const Row& row) {
-      out.push_back({intOf(row, fTID), row.text(fNAME), row.text(fOWNER)});
+      out.push_back({intOf(row, fTID), named ? row.text(fNAME) : std::string("unbekannt"),
+                     owned ? row.text(fOWNER) : std::string()});
       return true;
     });
     return out;
@@ -231,10 +252,24 @@ int32_t TTransactionTables::CountUpdatedObjects(int32_t tid) const {
 
 // ---------------------------------------------------------------- TA_LIST, writing
 
-void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
-  reportingGuard([&] {
+bool TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
+  return reportingGuard(false, [&] {
     auto t = open(cTransActionListName, Access::ReadWrite);
     if (!t) throw dbase::Error("Die Transaktionsliste " + filePath(cTransActionListName) + " gibt es nicht.");
+    requireFits(*t, fKENNUNG, m.Kennung);
+    if (rules_.rowsByKennung) {
+      const FieldValues set{{fTID, num(m.TID)},
+                            {fKARTIXID, num(m.KartixID)},
+                            {fVGNR, num(m.Vorgangsnummer)},
+                            {fSCHREIBEND, num(m.Schreibend)},
+                            {fCHANGED, text(m.Changed)}};
+      if (t->updateWhere({{fKENNUNG, text(m.Kennung)}}, set) > 0) return true;
+      FieldValues row = set;
+      row.emplace_back(fKENNUNG, text(m.Kennung));
+      row.emplace_back(fKENNUNGO, text(""));
+      t->insert(row);
+      return true;
+    }
     if (t->findFirst({{fKENNUNGO, text(m.Kennung)}})) {
       const size_t updated = t->updateWhere({{fKENNUNG, text(m.Kennung)}},
                                             {{fTID, num(m.TID)},
@@ -243,7 +278,7 @@ void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
                                              {fSCHREIBEND, num(m.Schreibend)},
                                              {fCHANGED, text(m.Changed)},
                                              {fKENNUNGO, text(m.Originalkennung)}});
-      if (updated > 0) return;
+      if (updated > 0) return true;
       // The back office knows the identifier from a row that now carries
       // another one (its object was switched): the object still needs a row.
     }
@@ -254,12 +289,21 @@ void TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
                {fKENNUNG, text(m.Kennung)},
                {fCHANGED, text(m.Changed)},
                {fKENNUNGO, text(m.Kennung)}});
+    return true;
   });
 }
 
 void TTransactionTables::DeleteObjectEntry(const std::string& kennung) {
   reportingGuard([&] {
     if (auto t = open(cTransActionListName, Access::ReadWrite)) t->deleteWhere({{fKENNUNG, text(kennung)}});
+  });
+}
+
+void TTransactionTables::AssignExistingRow(const std::string& kennung, int32_t tid) {
+  reportingGuard([&] {
+    if (auto t = open(cTransActionListName, Access::ReadWrite))
+      t->updateWhere({{fKENNUNG, text(kennung)}},
+                     {{fTID, num(tid)}, {fSCHREIBEND, num(cObjectKartix)}, {fCHANGED, text(cActionNew)}});
   });
 }
 
@@ -289,16 +333,18 @@ void TTransactionTables::MarkChanged(const std::string& kennung) {
   });
 }
 
-void TTransactionTables::UpdateKennungInTransactionList(const std::string& oldKennung,
+bool TTransactionTables::UpdateKennungInTransactionList(const std::string& oldKennung,
                                                         const std::string& newKennung) {
-  reportingGuard([&] {
+  return reportingGuard(false, [&] {
     auto t = open(cTransActionListName, Access::ReadWrite);
-    if (!t) return;
+    if (!t) return true;
+    requireFits(*t, fKENNUNG, newKennung);
     for (const Row& row : t->findAll({{fKENNUNG, text(oldKennung)}})) {
       FieldValues set{{fKENNUNG, text(newKennung)}};
       if (intOf(row, fSCHREIBEND) == cObjectVelano) set.emplace_back(fCHANGED, text(cActionUpdated));
       t->update(row.recno(), set);
     }
+    return true;
   });
 }
 
@@ -327,7 +373,8 @@ void TTransactionTables::SetFreeKennung(int32_t tid, const std::string& kennung)
     // Without a pool (a project whose identifiers are composed) there is nothing to give back to.
     auto t = open(cKennungListName, Access::ReadWrite);
     if (!t) return;
-    if (uniqueFreeKennungen_ && t->findFirst({{fKENNUNG, text(kennung)}})) return;
+    requireFits(*t, fKENNUNG, kennung);
+    if (rules_.uniqueFreeKennungen && t->findFirst({{fKENNUNG, text(kennung)}})) return;
     t->insert({{fTID, num(tid)}, {fKENNUNG, text(kennung)}});
   });
 }

@@ -66,6 +66,18 @@ class TTransactionTables {
  public:
   // projectDir ends with a separator (as MyGetProjectDir gives it).
   explicit TTransactionTables(std::string projectDir, bool uniqueFreeKennungen = false);
+  // What the editions read and write differently.
+  struct Rules {
+    // SetFreeKennung inserts only identifiers the pool does not hold.
+    bool uniqueFreeKennungen = false;
+    // WriteObjectMetadata finds rows by KENNUNG and keeps their KENNUNGO;
+    // new rows get an empty KENNUNGO.
+    bool rowsByKennung = false;
+    // A TA_ID without NAME field lists its transactions as "unbekannt"
+    // (and one without OWNER with no owner).
+    bool transactionNameOptional = false;
+  };
+  TTransactionTables(std::string projectDir, Rules rules);
   // The tables of the project the host has open, with this edition's rules.
   static TTransactionTables ofProject();
 
@@ -107,16 +119,23 @@ class TTransactionTables {
   // ---- TA_LIST, writing
   // Updates the rows of m.Kennung when the back office knows that identifier
   // (a row with KENNUNGO = m.Kennung), otherwise inserts a row with KENNUNG
-  // and KENNUNGO both m.Kennung.
-  void WriteObjectMetadata(const TObjectMetadata& m);
+  // and KENNUNGO both m.Kennung. By rowsByKennung: updates the rows with
+  // KENNUNG = m.Kennung (KENNUNGO stays), otherwise inserts one with an
+  // empty KENNUNGO. An identifier longer than KENNUNG is refused (error
+  // box): false when nothing was written.
+  bool WriteObjectMetadata(const TObjectMetadata& m);
   void DeleteObjectEntry(const std::string& kennung);
+  // The row of the identifier goes to transaction tid as status 2, "NEW";
+  // its other fields stay.
+  void AssignExistingRow(const std::string& kennung, int32_t tid);
   // Sets status and marker of the rows of the identifier.
   void SetObjectState(const std::string& kennung, int32_t status, const std::string& marker);
   void SetChangedValue(const std::string& kennung, const std::string& marker);
   // Marks "IGNORED" rows of the identifier "UPDATE"; other markers stay.
   void MarkChanged(const std::string& kennung);
   // The rows of oldKennung get newKennung; rows of status 1 are marked UPDATE.
-  void UpdateKennungInTransactionList(const std::string& oldKennung, const std::string& newKennung);
+  // An identifier longer than KENNUNG is refused (error box): false then.
+  bool UpdateKennungInTransactionList(const std::string& oldKennung, const std::string& newKennung);
 
   // ---- TA_KL
   std::vector<std::string> GetKennungenOfTransaction(int32_t tid) const;
@@ -132,7 +151,7 @@ class TTransactionTables {
   std::optional<TObjectMetadata> firstListRow(const char* field, const std::string& kennung) const;
 
   std::string dir_;
-  bool uniqueFreeKennungen_;
+  Rules rules_;
 };
 
 }  // namespace kx::editledger

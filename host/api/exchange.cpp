@@ -32,6 +32,8 @@ int kartixVersion(Session& session) {
   return applicat.readInt("Config", "KartixVersion", kDefaultKartixVersion);
 }
 
+int kennungCopyLength(Session& session) { return kartixVersion(session) < 40 ? 30 : 128; }
+
 namespace {
 
 // A member of an exchange set: the file of that name, or one whose name

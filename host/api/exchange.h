@@ -35,4 +35,10 @@ bool importShapes(Session& session, const std::string& path);
 inline constexpr int kDefaultKartixVersion = 50;
 int kartixVersion(Session& session);
 
+// Characters of an object's identifier the host copies into the Kennung
+// buffer of a TKXObjectData (kxGetObjectData, iterations, repaints),
+// whatever buffer the plug-in passes: 128, or 30 when the host plays a
+// version below 40.
+int kennungCopyLength(Session& session);
+
 }  // namespace kx::host

@@ -228,7 +228,7 @@ KxBool kxGetObjectData(TKXObjectData* data) {
     if (!o) return kFail;
     data->Typ = static_cast<uint8_t>(o->drawType);
     data->Klasse = o->classId;
-    if (data->Kennung) kx::copyToAnsiBuffer(data->Kennung, 128, o->kennung);
+    if (data->Kennung) kx::copyToAnsiBuffer(data->Kennung, kx::host::kennungCopyLength(Session::get()), o->kennung);
     return kOk;
   });
 }

@@ -9,6 +9,7 @@
 #include "foundation/platform/ini.h"
 #include "foundation/platform/text.h"
 #include "foundation/ui/form.h"
+#include "host/api/exchange.h"
 
 namespace kx::host {
 namespace fs = std::filesystem;
@@ -254,11 +255,12 @@ void Session::repaint() {
   ++redraws_;
   const int32_t keepActive = p.activeObject();
   const int32_t keepData = p.dataObject();
+  const int copied = kennungCopyLength(*this);
   for (int32_t id : p.objectIds()) {
     auto o = p.objectData(id);
     if (!o) continue;
     char kennung[129] = {};
-    copyToAnsiBuffer(kennung, 128, o->kennung);
+    copyToAnsiBuffer(kennung, copied, o->kennung);
     TKXObjectData data{static_cast<uint8_t>(o->drawType), 0, 0, 0, kennung, o->classId, id};
     SymbolRecord& s = symbols_[id];
     s = SymbolRecord{};
@@ -285,11 +287,12 @@ bool Session::iterateObjects(bool all, const std::string& library, const std::st
   Project& p = project();
   ExportFn fn = plugins_.exportOf(library, exportName);
   const std::vector<int32_t> ids = all ? p.objectIds() : p.selection();
+  const int copied = kennungCopyLength(*this);
   for (int32_t id : ids) {
     auto o = p.objectData(id);
     if (!o) continue;
     char kennung[129] = {};
-    copyToAnsiBuffer(kennung, 128, o->kennung);
+    copyToAnsiBuffer(kennung, copied, o->kennung);
     TKXObjectData data{static_cast<uint8_t>(o->drawType), 0, 0, 0, kennung, o->classId, id};
     fn(reinterpret_cast<KxArg>(&data), 0, 0);
   }

@@ -1,0 +1,40 @@
+// EditLedgerClassic is the edition for the earlier host version: 8-bit texts,
+// short identifiers, its own registry key and identifier rules, no VELANO II
+// mode and no lifecycle table.
+#include "editledger/photos/photo_editing.h"
+#include "editledger/transactions/edition.h"
+
+namespace kx::editledger {
+
+const Edition& thisEdition() {
+  static const Edition edition = [] {
+    Edition e = editLedgerEdition();
+    e.libraryFile = "EditLedgerClassic.dll";
+    e.registryKey = "Software\\nordvik\\kartix\\3.2\\VELANO2";
+    e.kennungBufferSize = 31;
+    e.argText = ArgText::Ansi;
+    e.federalStates = false;
+    e.velanoIIMode = false;
+    e.classicKennungRules = true;
+    e.alwaysChooseTransaction = true;
+    e.creationNeedsOnlyTransactionIDTable = true;
+    e.transactionNameOptional = true;
+    e.rowsByKennung = true;
+    e.releaseOnlyEditableStatuses = true;
+    e.assignmentKeepsRow = true;
+    e.switchNeedsOneSelected = true;
+    e.uniqueFreeKennungen = true;
+    e.deletionHonoursImport = false;
+    e.createsLifecycleTable = false;
+    // The exchange with the back office in its classic form.
+    e.exportPathDefaultsToProject = false;
+    e.gkStreifenByState = false;
+    e.exportBooleanTexts = false;
+    e.importRepairsCodePage = false;
+    e.photoEvents = &photoProjectEvents();
+    return e;
+  }();
+  return edition;
+}
+
+}  // namespace kx::editledger
