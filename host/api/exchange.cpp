@@ -302,14 +302,15 @@ bool importShapes(Session& session, const std::string& path) {
   for (const auto& m : kMembers) {
     const std::string shpPath = memberPath(base + m.mark + ".shp");
     if (!fs::exists(shpPath)) continue;
+    const std::string dbfPath = memberPath(base + m.mark + ".dbf");
     SHPHandle shp = SHPOpen(shpPath.c_str(), "rb");
-    DBFHandle dbf = DBFOpen(memberPath(base + m.mark + ".dbf").c_str(), "rb");
+    DBFHandle dbf = DBFOpen(dbfPath.c_str(), "rb");
     if (!shp || !dbf) {
       if (shp) SHPClose(shp);
       if (dbf) DBFClose(dbf);
       return false;
     }
-    const cp::CodePage codePage = codePageOfMember(dbf, file + ".dbf");
+    const cp::CodePage codePage = codePageOfMember(dbf, dbfPath);
     const int kennungField = DBFGetFieldIndex(dbf, "KENNUNG");
     const int classField = DBFGetFieldIndex(dbf, "OKL_ID");
     int count = 0;
