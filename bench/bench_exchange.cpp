@@ -13,6 +13,8 @@
 //
 //   build/bin/bench_exchange        (KX_BENCH_OBJECTS=N: N and 10 N objects)
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <shapefil.h>
 
 #include <cstdio>
@@ -54,11 +56,7 @@ int baseObjects() {
   return env ? std::max(30, std::atoi(env)) : 1000;
 }
 
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using kx::bench::cpuSeconds;
 
 Geometry square(double x, double y) {
   Geometry g;
@@ -169,7 +167,7 @@ size_t parseRaw(const std::string& set) {
   return seen;
 }
 
-std::map<std::pair<std::string, int>, double> g_seconds;
+kx::bench::CpuTimes g_seconds;
 
 void BM_ExportImport(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -234,14 +232,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const int small = baseObjects();
   const int large = 10 * small;
-  auto perObject = [](const char* side, int n) {
-    auto it = g_seconds.find({side, n});
-    return it == g_seconds.end() ? 0.0 : it->second / n * 1e6;
-  };
-  std::printf("\n%-12s %12s %12s %12s\n", "CPU µs/obj.", "export", "import", "floor");
-  for (int n : {small, large})
-    std::printf("%-12d %12.1f %12.1f %12.1f\n", n, perObject("Export", n), perObject("Import", n),
-                perObject("Floor", n));
+  auto perObject = [](const char* side, int n) { return g_seconds.perUnit(side, n); };
+  g_seconds.printTable("CPU µs/obj.", {"Export", "Import", "Floor"}, {small, large});
   const double eSmall = perObject("Export", small), eLarge = perObject("Export", large);
   const double iSmall = perObject("Import", small), iLarge = perObject("Import", large);
   const double fLarge = perObject("Floor", large);

@@ -18,6 +18,8 @@
 // sides alike. The table counts CPU time.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -46,11 +48,7 @@ int baseObjects() {
   return env ? std::max(30, std::atoi(env)) : 10000;
 }
 
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using kx::bench::cpuSeconds;
 
 std::map<std::string, double> g_seconds;
 

@@ -16,6 +16,8 @@
 // disk's time would hide what the code costs. The table counts CPU time.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -93,14 +95,10 @@ int64_t insert(kx::sql::Database& db, const std::string& sql, std::initializer_l
 
 // The process's CPU time: on a machine shared with other work the wall clock
 // measures the neighbours as much as this code.
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using kx::bench::cpuSeconds;
 
 // CPU seconds of the last run per side and record count.
-std::map<std::pair<std::string, int>, double> g_seconds;
+kx::bench::CpuTimes g_seconds;
 
 // One side of the comparison: prepare(project, chains) builds the data and
 // returns the whole area, made active; work(whole area, chains) is timed.
@@ -197,12 +195,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const int small = baseRecords();
   const int large = 10 * small;
-  auto perRecord = [](const char* side, int n) {
-    auto it = g_seconds.find({side, n});
-    return it == g_seconds.end() ? 0.0 : it->second / n * 1e6;
-  };
-  std::printf("\n%-12s %12s %12s\n", "CPU µs/rec.", "aggregation", "floor");
-  for (int n : {small, large}) std::printf("%-12d %12.1f %12.1f\n", n, perRecord("Aggregation", n), perRecord("Floor", n));
+  auto perRecord = [](const char* side, int n) { return g_seconds.perUnit(side, n); };
+  g_seconds.printTable("CPU µs/rec.", {"Aggregation", "Floor"}, {small, large});
   const double aSmall = perRecord("Aggregation", small), aLarge = perRecord("Aggregation", large);
   const double fLarge = perRecord("Floor", large);
   if (aSmall > 0 && fLarge > 0) {

@@ -14,6 +14,8 @@
 // counts CPU time.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -74,11 +76,7 @@ std::string memo(int seed) {
   return text;
 }
 
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using kx::bench::cpuSeconds;
 
 // A project on the sample's application definition with the benchmark's
 // class and N objects of it, all selected; the scripted UI; no plug-in bound.
@@ -149,7 +147,7 @@ class BenchProject {
   std::vector<int32_t> ids_;
 };
 
-std::map<std::pair<std::string, int>, double> g_seconds;
+kx::bench::CpuTimes g_seconds;
 
 template <class Work>
 void runSide(benchmark::State& state, const char* side, Work&& work) {
@@ -227,12 +225,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const int small = baseObjects();
   const int large = 10 * small;
-  auto perObject = [](const char* side, int n) {
-    auto it = g_seconds.find({side, n});
-    return it == g_seconds.end() ? 0.0 : it->second / n * 1e6;
-  };
-  std::printf("\n%-12s %12s %12s\n", "CPU µs/obj.", "report", "floor");
-  for (int n : {small, large}) std::printf("%-12d %12.1f %12.1f\n", n, perObject("Report", n), perObject("Floor", n));
+  auto perObject = [](const char* side, int n) { return g_seconds.perUnit(side, n); };
+  g_seconds.printTable("CPU µs/obj.", {"Report", "Floor"}, {small, large});
   const double rSmall = perObject("Report", small), rLarge = perObject("Report", large);
   const double fLarge = perObject("Floor", large);
   if (rSmall > 0 && fLarge > 0) {
