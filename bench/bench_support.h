@@ -1,0 +1,50 @@
+#pragma once
+// What the benchmarks share: CPU time of this process (the machine may be
+// shared, so wall-clock time says little), the seconds each side of a
+// benchmark took per size, and the table of per-unit times printed after the
+// run, from which the ratios of the goals are taken.
+#include <time.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace kx::bench {
+
+inline double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of the last run per side ("Export", "Floor" …) and size.
+class CpuTimes {
+ public:
+  double& operator[](const std::pair<std::string, int>& sideAndSize) { return seconds_[sideAndSize]; }
+
+  // Microseconds per unit of a side at a size; 0 when it was not measured.
+  double perUnit(const std::string& side, int n) const {
+    auto it = seconds_.find({side, n});
+    return it == seconds_.end() || n == 0 ? 0.0 : it->second / n * 1e6;
+  }
+
+  // One row per size, one column per side: microseconds per unit.
+  void printTable(const char* unitLabel, std::initializer_list<const char*> sides,
+                  std::initializer_list<int> sizes) const {
+    std::printf("\n%-12s", unitLabel);
+    for (const char* side : sides) std::printf(" %12s", side);
+    std::printf("\n");
+    for (int n : sizes) {
+      std::printf("%-12d", n);
+      for (const char* side : sides) std::printf(" %12.1f", perUnit(side, n));
+      std::printf("\n");
+    }
+  }
+
+ private:
+  std::map<std::pair<std::string, int>, double> seconds_;
+};
+
+}  // namespace kx::bench
