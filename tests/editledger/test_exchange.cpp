@@ -91,7 +91,7 @@ TEST_F(Exchange, ExportWritesTheWholeSet) {
                                                  "eine Projekt-Datenpflege durch!\r\rDatenpflege bereits durchgeführt?"});
   EXPECT_EQ(entries(exportDir_),
             (std::vector<std::string>{"Mai201.tid", "Mai201.xml", "Mai201_Fotos", "Mai201_aktion.dbf",
-                                      "Mai201_rp.txt", "Mai201df.dbf", "Mai201df.shp", "Mai201df.shx",
+                                      "Mai201_rp.txt", "Mai201df.cpg", "Mai201df.dbf", "Mai201df.prj", "Mai201df.shp", "Mai201df.shx",
                                       "Mai201pc.dbf", "Mai201pc.dbt"}));
   EXPECT_EQ(readBytes(exportDir_ + "Mai201_rp.txt"),
             cp::ansi("Geänderte Objekte (1)\r\nNSG-MS-002\r\n\r\nGelöschte Objekte (1)\r\nFFH-4011-301\r\n\r\n"
