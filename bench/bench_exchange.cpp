@@ -227,9 +227,7 @@ BENCHMARK(BM_ExportImport)->Arg(baseObjects())->Arg(10 * baseObjects())->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  kx::bench::runBenchmarks(argc, argv);
   const int small = baseObjects();
   const int large = 10 * small;
   auto perObject = [](const char* side, int n) { return g_seconds.perUnit(side, n); };

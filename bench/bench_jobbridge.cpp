@@ -265,9 +265,7 @@ BENCHMARK(BM_Export)->Arg(baseObjects() / 10)->Arg(baseObjects())->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  kx::bench::runBenchmarks(argc, argv);
   const int n = baseObjects();
   const double floor = g_seconds["floor"], import = g_seconds["import"];
   const double small = g_seconds["export " + std::to_string(n / 10)], large = g_seconds["export " + std::to_string(n)];

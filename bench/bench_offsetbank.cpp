@@ -190,9 +190,7 @@ BENCHMARK(BM_Floor)->Arg(baseRecords())->Arg(10 * baseRecords())->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  kx::bench::runBenchmarks(argc, argv);
   const int small = baseRecords();
   const int large = 10 * small;
   auto perRecord = [](const char* side, int n) { return g_seconds.perUnit(side, n); };

@@ -3,6 +3,7 @@
 // shared, so wall-clock time says little), the seconds each side of a
 // benchmark took per size, and the table of per-unit times printed after the
 // run, from which the ratios of the goals are taken.
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <cstdio>
@@ -17,6 +18,14 @@ inline double cpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs the benchmarks the command line selects; the caller prints its table
+// and ratios afterwards.
+inline void runBenchmarks(int& argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
 }
 
 // CPU seconds of the last run per side ("Export", "Floor" …) and size.

@@ -1,10 +1,10 @@
 #include "editledger/photos/picture_loader.h"
 
+#include "foundation/platform/fs.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 // libjpeg's header needs size_t and FILE declared before it.
@@ -216,16 +216,9 @@ std::optional<TThumbnail> DecodeThumbnail(std::string_view jpeg, int boxWidth, i
 }
 
 std::optional<TThumbnail> LoadThumbnail(const std::string& path, int boxWidth, int boxHeight) {
-  // Read in one piece into a buffer of the file's size: photos run to
-  // megabytes, and a buffer grown while reading costs more than the decode.
-  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return std::nullopt;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return std::nullopt;
-  return DecodeThumbnail(bytes, boxWidth, boxHeight);
+  const auto bytes = platform::readFile(path);
+  if (!bytes || bytes->empty()) return std::nullopt;
+  return DecodeThumbnail(*bytes, boxWidth, boxHeight);
 }
 
 }  // namespace kx::editledger

@@ -201,19 +201,26 @@ bool isAbsolutePath(std::string_view path) { return !path.empty() && path.front(
 std::optional<std::string> readFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string content;
-  char buffer[65536];
+  // Read straight into a buffer of the file's size (one byte more, to see the
+  // end without growing): files such as photos run to megabytes. A file that
+  // grows meanwhile, or reports no size, makes the buffer grow.
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+  std::string content(sized ? static_cast<size_t>(st.st_size) + 1 : size_t{65536}, '\0');
+  size_t used = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (used == content.size()) content.resize(content.size() * 2);
+    const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
       return std::nullopt;
     }
     if (n == 0) break;
-    content.append(buffer, static_cast<size_t>(n));
+    used += static_cast<size_t>(n);
   }
   ::close(fd);
+  content.resize(used);
   return content;
 }
 
