@@ -53,7 +53,8 @@ packages=(
   libz-mingw-w64-dev
   wine wine32:i386
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine64
-  dpkg-dev cmake make
+  dpkg-dev cmake make nasm
+  xvfb x11-apps imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

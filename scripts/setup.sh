@@ -10,7 +10,8 @@ packages=(
   libpugixml-dev zlib1g-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libsodium-dev libmicrohttpd-dev
   libedit-dev gdal-bin graphviz
-  libgeos-dev libshp-dev libcairo2-dev
+  libgeos-dev libshp-dev libcairo2-dev poppler-utils
+  unixodbc-dev odbcinst libsqliteodbc odbc-mdbtools mdbtools
   clang libclang-rt-14-dev
   python3 python3-dbf python3-dbfread
 )
