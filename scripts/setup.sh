@@ -13,7 +13,7 @@ packages=(
   libgeos-dev libshp-dev libcairo2-dev poppler-utils
   unixodbc-dev odbcinst libsqliteodbc odbc-mdbtools mdbtools
   clang libclang-rt-14-dev
-  python3 python3-dbf python3-dbfread
+  python3 python3-dbf python3-dbfread libdbd-xbase-perl
 )
 
 missing=()
