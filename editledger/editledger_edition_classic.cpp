@@ -1,6 +1,7 @@
 // EditLedgerClassic is the edition for the earlier host version: 8-bit texts,
 // short identifiers, its own registry key and identifier rules, no VELANO II
 // mode and no lifecycle table.
+#include "editledger/exchange/check_report_print.h"
 #include "editledger/photos/photo_editing.h"
 #include "editledger/transactions/edition.h"
 
@@ -31,6 +32,7 @@ const Edition& thisEdition() {
     e.gkStreifenByState = false;
     e.exportBooleanTexts = false;
     e.importRepairsCodePage = false;
+    e.printedCheckReport = &ShowPrintedCheckReport;
     e.photoEvents = &photoProjectEvents();
     return e;
   }();

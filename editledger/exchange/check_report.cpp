@@ -1,7 +1,10 @@
 #include "editledger/exchange/check_report.h"
 
+#include "editledger/transactions/edition.h"
+
 #include "foundation/helpers/host_values.h"
 #include "foundation/helpers/settings_access.h"
+#include "foundation/hostapi/guards.h"
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/date.h"
 #include "foundation/platform/fs.h"
@@ -36,13 +39,32 @@ void readWhole(const std::string& path, std::initializer_list<const char*> textF
 
 }  // namespace
 
+TListCounts CountTransactionList(const TTransactionTables& tables) {
+  TListCounts counts;
+  const std::string path = tables.filePath(cTransActionListName);
+  if (!platform::fileExists(path)) return counts;
+  return reportingGuard(counts, [&] {
+    const dbase::Table t = dbase::Table::open(path, dbase::Access::ReadOnly);
+    t.scan([&](const dbase::Row& row) {
+      const int64_t status = row.integer("SCHREIBEND").value_or(-1);
+      if (status >= cObjectReadOnly && status <= cObjectDeleted) ++counts.byStatus[status];
+      if (status == cObjectVelano && row.text("CHANGED") == cActionUpdated) ++counts.updated;
+      return true;
+    });
+    return counts;
+  });
+}
+
 std::string TransactionTablesFault(const TTransactionTables& tables) {
   struct Check {
     const char* table;
     std::initializer_list<const char*> texts;
     std::initializer_list<const char*> integers;
   };
-  const Check checks[] = {{cTransactionIDTableName, {"NAME", "OWNER"}, {"TID"}},
+  // An edition that lists a transaction without NAME as "unbekannt" needs neither NAME nor OWNER.
+  const Check named{cTransactionIDTableName, {"NAME", "OWNER"}, {"TID"}};
+  const Check unnamed{cTransactionIDTableName, {}, {"TID"}};
+  const Check checks[] = {thisEdition().transactionNameOptional ? unnamed : named,
                           {cTransActionListName, {"KENNUNG", "CHANGED"}, {"TID", "SCHREIBEND"}}};
   for (const Check& c : checks) {
     const std::string path = tables.filePath(c.table);
@@ -56,21 +78,37 @@ std::string TransactionTablesFault(const TTransactionTables& tables) {
   return {};
 }
 
+std::vector<TReportTransaction> ReportTransactions(const TTransactionTables& tables) {
+  auto kennungen = [](const std::vector<TObjectMetadata>& rows) {
+    std::vector<std::string> out;
+    out.reserve(rows.size());
+    for (const auto& r : rows) out.push_back(r.Kennung);
+    return out;
+  };
+  std::vector<TReportTransaction> out;
+  for (TTransactionMetadata& t : tables.GetTransactions()) {
+    const int32_t tid = t.ID;
+    out.push_back({std::move(t), kennungen(tables.GetObjectsByStatus(cObjectKartix, tid)),
+                   kennungen(tables.GetObjectsByStatus(cObjectDeleted, tid)), kennungen(tables.GetUpdatedObjects(tid))});
+  }
+  return out;
+}
+
 std::vector<std::string> TransActionReportLines(const TTransactionTables& tables, const std::string& date) {
   std::vector<std::string> lines{"VELANO-Transaktions-Prüfbericht", "", "Datum: " + date, "", ""};
-  auto section = [&](const char* title, const std::vector<TObjectMetadata>& rows) {
-    lines.push_back(std::string(title) + " (" + std::to_string(rows.size()) + "):");
-    for (const auto& r : rows) lines.push_back("\t" + r.Kennung);
+  auto section = [&](const char* title, const std::vector<std::string>& kennungen) {
+    lines.push_back(std::string(title) + " (" + std::to_string(kennungen.size()) + "):");
+    for (const auto& k : kennungen) lines.push_back("\t" + k);
     lines.emplace_back();
   };
-  for (const TTransactionMetadata& t : tables.GetTransactions()) {
-    lines.push_back("Transaktionsnummer: " + std::to_string(t.ID));
-    lines.push_back("Name: " + t.Name);
-    lines.push_back("Gebietsbetreuer: " + t.Owner);
+  for (const TReportTransaction& r : ReportTransactions(tables)) {
+    lines.push_back("Transaktionsnummer: " + std::to_string(r.transaction.ID));
+    lines.push_back("Name: " + r.transaction.Name);
+    lines.push_back("Gebietsbetreuer: " + r.transaction.Owner);
     lines.emplace_back();
-    section("neue Objekte", tables.GetObjectsByStatus(cObjectKartix, t.ID));
-    section("gelöschte Objekte", tables.GetObjectsByStatus(cObjectDeleted, t.ID));
-    section("geänderte Objekte", tables.GetUpdatedObjects(t.ID));
+    section("neue Objekte", r.newObjects);
+    section("gelöschte Objekte", r.deletedObjects);
+    section("geänderte Objekte", r.changedObjects);
     lines.insert(lines.end(), 2, "");
   }
   lines.insert(lines.end(), 3, "");
@@ -107,11 +145,12 @@ TFormTransActionReport::TFormTransActionReport(TTransactionTables tables)
 void TFormTransActionReport::FormCreate() {
   ui::WaitCursor wait;
   nTransactions = tables_.CountTransactions();
-  nNewObjects = tables_.CountObjectsByStatus(cObjectKartix, -1);
-  nDeletedObjects = tables_.CountObjectsByStatus(cObjectDeleted, -1);
-  nImportedObjects = tables_.CountObjectsByStatus(cObjectVelano, -1) + nDeletedObjects;
-  nReadOnlyObjects = tables_.CountObjectsByStatus(cObjectReadOnly, -1);
-  nChangedObjects = tables_.CountUpdatedObjects(-1);
+  const TListCounts counts = CountTransactionList(tables_);
+  nNewObjects = counts.byStatus[cObjectKartix];
+  nDeletedObjects = counts.byStatus[cObjectDeleted];
+  nImportedObjects = counts.byStatus[cObjectVelano] + nDeletedObjects;
+  nReadOnlyObjects = counts.byStatus[cObjectReadOnly];
+  nChangedObjects = counts.updated;
   control("LabelnTransactions").caption = std::to_string(nTransactions);
   control("LabelnNewObjects").caption = std::to_string(nNewObjects);
   control("LabelnDeletedObjects").caption = std::to_string(nDeletedObjects);
@@ -123,6 +162,10 @@ void TFormTransActionReport::FormCreate() {
 void TFormTransActionReport::BtnShowReportClick() {
   if (nDeletedObjects + nNewObjects + nChangedObjects == 0) {
     ui::showInformation("Die Transaktionsdaten wurden nicht geändert. Ein Prüfbericht wird nicht erstellt.");
+    return;
+  }
+  if (const auto printed = thisEdition().printedCheckReport) {
+    printed(tables_);
     return;
   }
   TFormPrintReport report;

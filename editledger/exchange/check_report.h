@@ -39,8 +39,29 @@ class TFormPrintReport : public ui::Form {
   void btnSaveClick();
 };
 
+// One transaction of the report with the identifiers of its new, deleted
+// and changed objects, each list in the order of the rows of TA_LIST.
+struct TReportTransaction {
+  TTransactionMetadata transaction;
+  std::vector<std::string> newObjects;
+  std::vector<std::string> deletedObjects;
+  std::vector<std::string> changedObjects;
+};
+
+// The transactions of TA_ID, in the order the table yields them, with their lists.
+std::vector<TReportTransaction> ReportTransactions(const TTransactionTables& tables);
+
 // The report text, one string per line, dated with the given text.
 std::vector<std::string> TransActionReportLines(const TTransactionTables& tables, const std::string& date);
+
+// The objects of TA_LIST by status (SCHREIBEND 0 to 3) and those of status 1
+// marked UPDATE, counted in one walk through the table; zero when it is
+// missing, and an error box when it cannot be read.
+struct TListCounts {
+  int32_t byStatus[4] = {0, 0, 0, 0};
+  int32_t updated = 0;
+};
+TListCounts CountTransactionList(const TTransactionTables& tables);
 
 // Empty when TA_ID (if present) and TA_LIST can be read whole with the
 // fields the report needs; otherwise a German message naming file and fault.

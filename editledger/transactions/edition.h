@@ -20,6 +20,8 @@ struct PhotoEvents {
   void (*beforeCloseProject)();
 };
 
+class TTransactionTables;
+
 struct Edition {
   // The plug-in's own library file, as given to kxIterateObjects.
   std::string libraryFile;
@@ -88,6 +90,9 @@ struct Edition {
   bool exportBooleanTexts = true;
   // Photo texts of a list without code page are repaired from DOS letters.
   bool importRepairsCodePage = true;
+  // "Prüfbericht anzeigen " shows this printed report (a print preview of
+  // its pages) instead of the text window; null: the text window.
+  void (*printedCheckReport)(const TTransactionTables& tables) = nullptr;
 };
 
 // The settings of EditLedger, the full edition.
