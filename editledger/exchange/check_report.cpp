@@ -89,7 +89,8 @@ std::vector<TReportTransaction> ReportTransactions(const TTransactionTables& tab
   for (TTransactionMetadata& t : tables.GetTransactions()) {
     const int32_t tid = t.ID;
     out.push_back({std::move(t), kennungen(tables.GetObjectsByStatus(cObjectKartix, tid)),
-                   kennungen(tables.GetObjectsByStatus(cObjectDeleted, tid)), kennungen(tables.GetUpdatedObjects(tid))});
+                   kennungen(tables.GetObjectsByStatus(cObjectDeleted, tid)),
+                   kennungen(tables.GetUpdatedObjects(tid))});
   }
   return out;
 }

@@ -81,15 +81,15 @@ class PrintedReport : public TransactionHost {
     }
   }
 
-  // Runs the report of the library to its preview and closes both windows;
-  // the PDF's path as the preview shows it.
-  std::string printReport(const std::string& library = "EditLedgerClassic.dll") {
+  // Runs the report to its preview and closes both windows; the PDF's path,
+  // which the preview shows.
+  std::string printReport() {
+    const std::string pdf = reportFolder() + "Pruefbericht_" + std::to_string(++reports_) + ".pdf";
     ui().queueForm(FormScript{"TFormTransActionReport", {click("BtnShowReport"), click("BtnClose")}});
-    ui().queueForm(FormScript{"TFormPrintPreview", {{A::ExpectContains, "EditPdfDatei", ".pdf", -1}, click("btnClose")}});
-    const int16_t result = call(library, "MakeTransActionReport");
-    EXPECT_EQ(result, -1);
-    EXPECT_TRUE(ui().takeCheckFailures().empty());
-    return reportFolder() + "Pruefbericht_" + std::to_string(++reports_) + ".pdf";
+    ui().queueForm(FormScript{"TFormPrintPreview", {{A::Expect, "EditPdfDatei", pdf, -1}, click("btnClose")}});
+    EXPECT_EQ(call("EditLedgerClassic.dll", "MakeTransActionReport"), -1);
+    EXPECT_EQ(ui().takeCheckFailures(), std::vector<std::string>{});
+    return pdf;
   }
 
   std::string reportFolder() const { return projectDir() + "Pruefberichte/"; }
@@ -115,7 +115,8 @@ TEST_F(PrintedReport, TwoPagesWithTitleBandListsAndFooters) {
   EXPECT_TRUE(std::regex_search(first, std::regex(R"(Datum: \d\d\.\d\d\.\d{4})")));
 
   // Each transaction with its number, name and owner.
-  for (const char* expected : {"Transaktionsnummer: 7", "Transaktionsnummer: 8"}) EXPECT_EQ(linesWith(all, expected).size(), 1u);
+  for (const char* expected : {"Transaktionsnummer: 7", "Transaktionsnummer: 8"})
+    EXPECT_EQ(linesWith(all, expected).size(), 1u) << expected;
   EXPECT_TRUE(std::regex_search(first, std::regex(R"(Name:\s+Münsterland Süd)")));
   EXPECT_TRUE(std::regex_search(first, std::regex(R"(Gebietsbetreuer:\s+Anna Müller)")));
 
@@ -202,7 +203,8 @@ TEST_F(PrintedReport, PreviewShowsEachPageAndNothingIsSavedAsText) {
   for (const auto& e : ui().transcript()) EXPECT_NE(e.kind, "File") << e.text;
   for (const auto& entry : fs::recursive_directory_iterator(projectDir()))
     EXPECT_NE(entry.path().extension(), ".txt") << entry.path();
-  EXPECT_EQ(platform::IniFile(projectDir() + "KXProjekt.kxp").readString("Transaktionsdaten", "ReportFileName", ""), "");
+  const platform::IniFile projectFile(projectDir() + "KXProjekt.kxp");
+  EXPECT_EQ(projectFile.readString("Transaktionsdaten", "ReportFileName", ""), "");
   EXPECT_EQ(std::distance(fs::directory_iterator(reportFolder()), fs::directory_iterator()), 1);
 }
 
