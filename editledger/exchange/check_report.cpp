@@ -1,7 +1,6 @@
 #include "editledger/exchange/check_report.h"
 
 #include "editledger/transactions/edition.h"
-
 #include "foundation/helpers/host_values.h"
 #include "foundation/helpers/settings_access.h"
 #include "foundation/hostapi/guards.h"
