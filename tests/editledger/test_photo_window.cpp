@@ -11,6 +11,7 @@
 #include "editledger/transactions/module_state.h"
 #include "foundation/helpers/settings_access.h"
 #include "foundation/platform/fs.h"
+#include "foundation/platform/settings.h"
 #include "host/scenario/jpeg_writer.h"
 #include "tests/editledger/transaction_fixture.h"
 
@@ -93,6 +94,13 @@ class PhotoHost : public HostFixture {
     ui().fireTimers();
   }
   std::vector<std::string> messages() { return ui().messages(); }
+  // The picture folder is kept under the edition's own key in the settings
+  // store's file, never under the other key.
+  void expectPictureFolderUnder(const std::string& key, const std::string& otherKey) {
+    const platform::SettingsStore store(settingsRoot());
+    EXPECT_EQ(store.readString(key, "VL2Transaktionen", "OriginalFotos", "(fehlt)"), pictures());
+    EXPECT_FALSE(store.keyExists(otherKey, "VL2Transaktionen"));
+  }
   std::vector<std::string> photoFiles() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(photoDir())) names.push_back(e.path().filename().string());
@@ -580,6 +588,19 @@ class ClassicPhotoHost : public PhotoHost {
   std::string library() const override { return "EditLedgerClassic.dll"; }
 };
 
+class MetroPhotoHost : public PhotoHost {
+ protected:
+  std::string library() const override { return "EditLedgerMetro.dll"; }
+};
+
+TEST_F(MetroPhotoHost, ThePictureFolderIsKeptUnderTheFullKey) {
+  const std::string source = picture("a.jpg");
+  open(kOwner);
+  choose(*window(), source);
+  window()->click("BtnOK");
+  expectPictureFolderUnder("Software\\nordvik\\kartix\\5.1\\VELANO", "Software\\nordvik\\kartix\\3.2\\VELANO2");
+}
+
 TEST(PhotoCapture, EastingChoosesTheScaleWhenAskedTo) {
   struct Case {
     double rw, hw;
@@ -673,6 +694,7 @@ TEST_F(ClassicPhotoHost, CaptureScalesByTheEastingAndDeletesThePointAtOnce) {
   EXPECT_EQ(window(), nullptr);
   EXPECT_EQ(fotos(), std::vector<std::string>{"-1\t3\tKXFoto1.jpg\t345670\t5751230\t"});
   EXPECT_EQ(session().redrawCount(), redraws);
+  expectPictureFolderUnder("Software\\nordvik\\kartix\\3.2\\VELANO2", "Software\\nordvik\\kartix\\5.1\\VELANO");
 }
 
 TEST_F(ClassicPhotoHost, OwnerGoneDuringTheCaptureClosesTheWindow) {
