@@ -33,6 +33,18 @@ const Edition& thisEdition() {
     e.exportBooleanTexts = false;
     e.importRepairsCodePage = false;
     e.printedCheckReport = &ShowPrintedCheckReport;
+    // The photo window and the pictures in their classic form.
+    e.coordinateSpinBoxes = true;
+    e.captureScaledByEasting = true;
+    e.captureDeletesPointAtOnce = true;
+    e.captureDisablesButton = false;
+    e.photoSaveRedraws = false;
+    e.pictureCopiesOverwrite = false;
+    e.actionListUnderFullName = true;
+    e.fotoListEmptiedWhenPresent = true;
+    e.fotoListQuelleWidth = 255;
+    e.exportListsIgnoreStatus = true;
+    e.fotoListByFieldNames = true;
     e.photoEvents = &photoProjectEvents();
     return e;
   }();

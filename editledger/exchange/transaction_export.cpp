@@ -1,5 +1,6 @@
 #include "editledger/exchange/transaction_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -56,7 +57,9 @@ class TExportStaging {
 
   // Moves every member into the set's folder; geodata members of an earlier
   // export that this run did not write are removed, so none outlives its set.
-  void commit() {
+  // Where picture copies never overwrite, an earlier picture of the same
+  // name that differs stays: its name is returned.
+  std::vector<std::string> commit() {
     const std::string fotos = prefix_ + "_Fotos";
     std::set<std::string> written;
     for (const auto& name : platform::listDirectory(staging_)) written.insert(platform::foldCase(name));
@@ -70,9 +73,17 @@ class TExportStaging {
     const std::string target = folder_ + fotos + platform::kPathSeparator;
     if (!platform::createDirectory(target))
       throw std::runtime_error("Das Verzeichnis " + target + " konnte nicht angelegt werden!");
-    for (const auto& name : platform::listDirectory(staging_ + fotos))
-      if (!platform::moveFile(staging_ + fotos + platform::kPathSeparator + name, target + name))
+    std::vector<std::string> kept;
+    for (const auto& name : platform::listDirectory(staging_ + fotos)) {
+      const std::string staged = staging_ + fotos + platform::kPathSeparator + name;
+      if (!thisEdition().pictureCopiesOverwrite && platform::entryExists(target + name)) {
+        if (platform::readFile(staged) != platform::readFile(target + name)) kept.push_back(name);
+        continue;
+      }
+      if (!platform::moveFile(staged, target + name))
         throw std::runtime_error("Die Datei " + target + name + " konnte nicht geschrieben werden!");
+    }
+    return kept;
   }
 
  private:
@@ -152,7 +163,7 @@ std::vector<std::pair<std::string, std::string>> ActionRows(const TObjectMetadat
 std::vector<std::string> ExportReportLines(const std::vector<TObjectMetadata>& rows) {
   std::vector<std::string> changed, deleted, created;
   for (const auto& r : rows) {
-    if (r.Schreibend == cObjectReadOnly) continue;
+    if (r.Schreibend == cObjectReadOnly && !thisEdition().exportListsIgnoreStatus) continue;
     if (r.Changed == cActionUpdated) changed.push_back(r.Kennung);
     if (r.Changed == cActionDeleted) deleted.push_back(r.Kennung);
     if (r.Changed == cActionNew) created.push_back(r.Kennung);
@@ -171,7 +182,7 @@ std::vector<std::string> ExportReportLines(const std::vector<TObjectMetadata>& r
 
 void CreateActionList(const std::string& prefix, const std::string& folder, const std::vector<TObjectMetadata>& rows) {
   const std::string name = prefix + "_aktion";
-  const std::string shortName = name.substr(0, 8);
+  const std::string shortName = thisEdition().actionListUnderFullName ? name : name.substr(0, 8);
   std::vector<std::vector<dbase::Value>> actions;
   for (const auto& r : rows)
     for (auto& [k, a] : ActionRows(r)) actions.push_back({std::move(k), std::move(a)});
@@ -188,11 +199,27 @@ void CreateActionList(const std::string& prefix, const std::string& folder, cons
 
 void CreateFotoTabelle(const std::string& prefix, const std::string& folder) {
   using dbase::Field;
-  dbase::Table::create(folder + prefix + "pc.dbf",
-                       {Field::integer("PHOTOID"), Field::character("KURZNAME", 50), Field::character("DATEI", 50),
-                        Field::integer("RW"), Field::integer("HW"), Field::integer("RICHTUNG"), Field::date("DATUM"),
-                        Field::character("QUELLE", 254), Field::memo("BESCHR")},
-                       {dbase::Version::DBase4, cp::CodePage::Windows1252, true});
+  const std::string path = folder + prefix + "pc.dbf";
+  std::vector<Field> fields = {Field::integer("PHOTOID"), Field::character("KURZNAME", 50),
+                               Field::character("DATEI", 50), Field::integer("RW"), Field::integer("HW"),
+                               Field::integer("RICHTUNG"), Field::date("DATUM"),
+                               Field::character("QUELLE", thisEdition().fotoListQuelleWidth), Field::memo("BESCHR")};
+  // A list already there is emptied: it keeps its layout when that holds
+  // every field in its place, at least as wide; otherwise it is made anew.
+  if (thisEdition().fotoListEmptiedWhenPresent && platform::fileExists(path)) {
+    std::vector<Field> present;
+    try {
+      present = dbase::Table::open(path, dbase::Access::ReadOnly).fields();
+    } catch (const dbase::Error&) {
+    }
+    const auto holds = [](const Field& have, const Field& need) {
+      return platform::foldCase(have.name) == platform::foldCase(need.name) && have.type == need.type &&
+             have.width >= std::min(need.width, cQuelleMaxLength) && have.decimals == need.decimals;
+    };
+    if (present.size() == fields.size() && std::equal(present.begin(), present.end(), fields.begin(), holds))
+      fields = std::move(present);
+  }
+  dbase::Table::create(path, fields, {dbase::Version::DBase4, cp::CodePage::Windows1252, true});
 }
 
 std::vector<std::string> ExportFotoTabelle(const std::string& prefix, const std::string& folder,
@@ -306,7 +333,7 @@ bool VL1CustomExportProc() {
   kxDeselectAll();
   kxBeginUpdate();
   for (const auto& r : rows) {
-    if (r.Schreibend == cObjectReadOnly) continue;
+    if (r.Schreibend == cObjectReadOnly && !thisEdition().exportListsIgnoreStatus) continue;
     if (r.Changed == cActionNew || r.Changed == cActionUpdated) fotoList.push_back(r.Kennung);
     if ((r.Schreibend == cObjectVelano || r.Schreibend == cObjectKartix) &&
         (r.Changed == cActionUpdated || r.Changed == cActionNew)) {
@@ -319,7 +346,7 @@ bool VL1CustomExportProc() {
   }
   kxEndUpdate();
 
-  std::vector<std::string> withoutPicture;
+  std::vector<std::string> withoutPicture, keptPictures;
   {
     TExportStaging staging(folder, prefix);
     const std::string& dir = staging.dir();
@@ -333,14 +360,21 @@ bool VL1CustomExportProc() {
     WriteTidFile(dir + prefix + ".tid", tid, strip);
     HostExports(dir, prefix);
     CreateActionList(prefix, dir, rows);
+    // A photo list left by an earlier export is emptied, not made anew.
+    if (const std::string old = MemberPath(folder, prefix + "pc.dbf");
+        thisEdition().fotoListEmptiedWhenPresent && platform::fileExists(old))
+      platform::copyFile(old, dir + prefix + "pc.dbf", true);
     withoutPicture = ExportFotoTabelle(prefix, dir, fotoList);
-    staging.commit();
+    keptPictures = staging.commit();
   }
   if (!missing.empty())
     ui::showWarning("Folgende Objekte der Transaktion fehlen im Projekt und wurden nicht exportiert: " +
                     JoinTexts(missing, ", "));
   if (!withoutPicture.empty())
     ui::showWarning("Zu folgenden Fotos wurde kein Bild gefunden: " + JoinTexts(withoutPicture, ", "));
+  if (!keptPictures.empty())
+    ui::showWarning("Folgende Bilder liegen in " + prefix + "_Fotos bereits mit anderem Inhalt vor und wurden "
+                    "nicht überschrieben: " + JoinTexts(keptPictures, ", "));
   StartVelanoCheckIn(folder, prefix);
   return true;
 }

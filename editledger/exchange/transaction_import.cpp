@@ -116,18 +116,24 @@ void readKennungList(TImportSet& set, const std::string& path) {
 }
 
 // The photo list: fields by position (0, 3 to 8) and by the names KURZNAME
-// and DATEI. Only a file declaring no code page gets the repair: one that
-// declares a DOS page is decoded by it, Windows-1252 is taken as it is.
+// and DATEI, or every field by its name. Only a file declaring no code page
+// gets the repair: one that declares a DOS page is decoded by it,
+// Windows-1252 is taken as it is.
 void readFotoList(TImportSet& set, const std::string& path) {
-  const dbase::Table t = openMember(path, {"KURZNAME", "DATEI"});
-  const std::string name = platform::fileName(path);
   static const char* const kPositions[] = {"PHOTOID", "", "", "RW", "HW", "RICHTUNG", "DATUM", "QUELLE", "BESCHR"};
-  if (t.fields().size() < 9)
+  const bool byName = thisEdition().fotoListByFieldNames;
+  const dbase::Table t = byName ? openMember(path, {"PHOTOID", "KURZNAME", "DATEI", "RW", "HW", "RICHTUNG", "DATUM",
+                                                    "QUELLE", "BESCHR"})
+                                : openMember(path, {"KURZNAME", "DATEI"});
+  const std::string name = platform::fileName(path);
+  int at[9];
+  for (int i = 0; i < 9; ++i) at[i] = byName && *kPositions[i] ? t.fieldIndex(kPositions[i]) : i;
+  if (!byName && t.fields().size() < 9)
   {
     const char* missing = kPositions[t.fields().size()];
     throw TImportRefused("In der Datei " + name + " fehlt das Feld " + (*missing ? missing : "RW") + "!");
   }
-  if (t.fields()[8].type == dbase::FieldType::Memo && !platform::fileExists(t.memoPath()))
+  if (t.fields()[static_cast<size_t>(at[8])].type == dbase::FieldType::Memo && !platform::fileExists(t.memoPath()))
     throw TImportRefused("Zur Datei " + name + " fehlt die Memodatei " + platform::fileName(t.memoPath()) + "!");
   const bool repair = t.languageDriver() == 0 && thisEdition().importRepairsCodePage;
   auto text = [&](const dbase::Row& row, int field) {
@@ -136,7 +142,7 @@ void readFotoList(TImportSet& set, const std::string& path) {
   const int kurzname = t.fieldIndex("KURZNAME"), datei = t.fieldIndex("DATEI");
   scanMember(t, [&](const dbase::Row& row, const std::string& where) {
     TFotoMetadaten f;
-    const auto id = int32Of(row, 0);
+    const auto id = int32Of(row, at[0]);
     if (!id || *id == 0) {
       set.skipped.push_back(where + ": PhotoID ist keine ganze Zahl");
       return;
@@ -144,12 +150,12 @@ void readFotoList(TImportSet& set, const std::string& path) {
     f.Status = cFotoFromVelano;
     f.FotoID = *id;
     f.Kurzname = text(row, kurzname);
-    f.Rechtswert = int32Of(row, 3).value_or(0);
-    f.Hochwert = int32Of(row, 4).value_or(0);
-    f.Blickrichtung = int32Of(row, 5).value_or(0);
-    f.Aufnahmedatum = row.date(6).value_or(platform::Date{});  // blank: no date
-    f.Quelle = text(row, 7);
-    f.Beschreibung = text(row, 8);
+    f.Rechtswert = int32Of(row, at[3]).value_or(0);
+    f.Hochwert = int32Of(row, at[4]).value_or(0);
+    f.Blickrichtung = int32Of(row, at[5]).value_or(0);
+    f.Aufnahmedatum = row.date(at[6]).value_or(platform::Date{});  // blank: no date
+    f.Quelle = text(row, at[7]);
+    f.Beschreibung = text(row, at[8]);
     f.Dateiname = text(row, datei);
     set.fotos.push_back(std::move(f));
   });

@@ -30,6 +30,7 @@ constexpr const char* cMsgOwnerChanged = "Das aktive Objekt hat gewechselt!";
 constexpr const char* cMsgInsideProject = "Es können nur Fotos eingestellt werden, die sich außerhalb des Projekts befinden!";
 constexpr const char* cMsgNotInteger = "Rechtswert und Hochwert müssen ganze Zahlen sein!";
 constexpr const char* cMsgCopyFailed = "Das Foto konnte nicht in den Fotoordner des Projekts kopiert werden!";
+constexpr const char* cMsgOwnerNotActivated = "Das bearbeitete Objekt konnte nicht aktiviert werden!";
 
 struct Direction {
   const char* name;
@@ -64,17 +65,20 @@ void writeStartDir(const std::string& dir) {
 
 }  // namespace
 
-TCapturedPosition ScaleCapturedPosition(double rechtswert, double hochwert) {
+TCapturedPosition ScaleCapturedPosition(double rechtswert, double hochwert, bool byEasting) {
   struct Range {
     double below;
     double factor;  // > 0: times, < 0: divided by
   };
-  static constexpr Range kRanges[] = {{59999, 100},        {599999, 10},         {5999999, 1},
-                                      {59999999, -10},     {599999999, -100},    {5999999999, -1000}};
+  static constexpr Range kByNorthing[] = {{59999, 100},        {599999, 10},         {5999999, 1},
+                                          {59999999, -10},     {599999999, -100},    {5999999999, -1000}};
+  static constexpr Range kByEasting[] = {{39999, 100},        {399999, 10},         {3999999, 1},
+                                         {39999999, -10},     {399999999, -100},    {3999999999, -1000}};
+  const double chooser = byEasting ? rechtswert : hochwert;
   double factor = 1;
   bool divide = false;
-  for (const Range& r : kRanges)
-    if (hochwert < r.below) {
+  for (const Range& r : byEasting ? kByEasting : kByNorthing)
+    if (chooser < r.below) {
       divide = r.factor < 0;
       factor = std::fabs(r.factor);
       break;
@@ -106,10 +110,19 @@ TFormEditFoto::TFormEditFoto() : ui::Form("TFormEditFoto", "Objektfoto bearbeite
   stayOnTop = true;
   clientWidth = 680;
   clientHeight = 420;
+  // Free inputs for whole numbers, or integer spin boxes.
+  const bool spin = thisEdition().coordinateSpinBoxes;
+  const auto coordinateInput = [&](const char* name, int maxValue) {
+    Control& c = add(spin ? ControlKind::SpinEdit : ControlKind::Edit, name);
+    if (!spin) return;
+    c.minValue = 0;
+    c.maxValue = maxValue;
+    c.maxLength = cCoordinateDigits;
+  };
   add(ControlKind::Label, "lblRWert", "Rechtswert:");
-  add(ControlKind::Edit, "seRWert");
+  coordinateInput("seRWert", cMaxRechtswert);
   add(ControlKind::Label, "lblHWert", "Hochwert:");
-  add(ControlKind::Edit, "seHWert");
+  coordinateInput("seHWert", cMaxHochwert);
   add(ControlKind::Button, "BtnGetCoordinate", "erfassen").onClick = [this] { BtnGetCoordinateClick(); };
   add(ControlKind::CheckBox, "cbNoCoordinates", "Keine Koordinaten").onClick = [this] { cbNoCoordinatesClick(); };
   add(ControlKind::GroupBox, "gbBlickrichtung", " Blickrichtung ");
@@ -355,17 +368,31 @@ void TFormEditFoto::Timer1Timer() {
   if (s.blnTempObjectCreation) return;
   Timer1.setEnabled(false);
   if (s.TempObjectKARTIXID <= 0) return;
-  kxCreateObjectFinish();
+  const Edition& edition = thisEdition();
+  const int32_t owner = fotoEditing().lngFvKARTIXID;
+  if (!edition.captureDeletesPointAtOnce) kxCreateObjectFinish();
   const double rechtswert = kxGetObjectRWert(s.TempObjectKARTIXID);
   const double hochwert = kxGetObjectHWert(s.TempObjectKARTIXID);
-  kxEnsureData(fotoEditing().lngFvKARTIXID);
-  const TCapturedPosition p = ScaleCapturedPosition(rechtswert, hochwert);
+  if (edition.captureDeletesPointAtOnce) {
+    // The point has served its purpose: it goes at once, the owner comes back.
+    const int32_t temp = s.TempObjectKARTIXID;
+    s.TempObjectKARTIXID = -1;
+    kxDeleteObject(temp);
+    if (!kxSetActiveObject(owner)) {
+      ui::showError(cMsgOwnerNotActivated);
+      close(ui::mrCancel);
+      return;
+    }
+  } else {
+    kxEnsureData(owner);
+  }
+  const TCapturedPosition p = ScaleCapturedPosition(rechtswert, hochwert, edition.captureScaledByEasting);
   control("seRWert").text = std::to_string(p.Rechtswert);
   control("seHWert").text = std::to_string(p.Hochwert);
   kxActivateData();
   control("cbNoCoordinates").checked = false;
   cbNoCoordinatesClick();
-  control("BtnGetCoordinate").enabled = false;
+  if (edition.captureDisablesButton) control("BtnGetCoordinate").enabled = false;
 }
 
 void TFormEditFoto::RemoveTempObject() {
@@ -396,6 +423,7 @@ bool TFormEditFoto::InputsStorable() {
     ui::showWarning(cMsgNotInteger);
     return false;
   }
+  if (!CoordinatesInRange()) return false;
   const std::string kurzname = control("eKurzname").text;
   if (characterCount(kurzname) > static_cast<size_t>(cKurznameMaxLength)) {
     ui::showWarning("Der Kurzname darf höchstens " + std::to_string(cKurznameMaxLength) + " Zeichen lang sein!");
@@ -414,6 +442,39 @@ bool TFormEditFoto::InputsStorable() {
                       " enthält Zeichen, die nicht an VELANO übergeben werden können!");
       return false;
     }
+  return true;
+}
+
+bool TFormEditFoto::CoordinatesInRange() {
+  if (!thisEdition().coordinateSpinBoxes || control("cbNoCoordinates").checked) return true;
+  struct Input {
+    const char* control;
+    const char* name;
+  };
+  for (const Input& in : {Input{"seRWert", "Der Rechtswert"}, Input{"seHWert", "Der Hochwert"}}) {
+    const Control& c = control(in.control);
+    const int32_t v = *wholeNumber(c.text);
+    if (v < c.minValue || v > c.maxValue) {
+      ui::showWarning(std::string(in.name) + " muss zwischen " + std::to_string(c.minValue) + " und " +
+                      std::to_string(c.maxValue) + " liegen!");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TFormEditFoto::ReplaceStoredPicture(const std::string& target) {
+  if (thisEdition().pictureCopiesOverwrite || !platform::fileExists(target))
+    return platform::copyFile(strPicFullNameFromDialog, target, thisEdition().pictureCopiesOverwrite);
+  // The stored picture steps aside under a free name and comes back when the copy fails.
+  std::string aside;
+  for (int n = 1; aside.empty() || platform::entryExists(aside); ++n) aside = target + ".alt" + std::to_string(n);
+  if (!platform::moveFile(target, aside)) return false;
+  if (!platform::copyFile(strPicFullNameFromDialog, target, false)) {
+    platform::moveFile(aside, target);
+    return false;
+  }
+  platform::removeFile(aside);
   return true;
 }
 
@@ -448,8 +509,11 @@ bool TFormEditFoto::CopyFoto() {
     fresh = true;
   }
   // copyFile writes a temporary file beside the target and then replaces it:
-  // a failed copy leaves the stored picture as it was.
-  if (!platform::copyFile(strPicFullNameFromDialog, strDefaultPicDir + name, !fresh)) {
+  // a failed copy leaves the stored picture as it was. A fresh name is never
+  // copied over a file that appeared meanwhile.
+  const bool copied = fresh ? platform::copyFile(strPicFullNameFromDialog, strDefaultPicDir + name, false)
+                            : ReplaceStoredPicture(strDefaultPicDir + name);
+  if (!copied) {
     ui::showError(cMsgCopyFailed);
     return false;
   }
@@ -533,7 +597,7 @@ void TFormEditFoto::BtnOKClick() {
   }
   copiedNewFile_.clear();
   kxTableRefresh(cLinkTable);
-  kxRedraw();
+  if (thisEdition().photoSaveRedraws) kxRedraw();
   close(ui::mrOk);
 }
 

@@ -18,13 +18,19 @@ inline constexpr int cImageBoxWidth = 320;
 inline constexpr int cImageBoxHeight = 240;
 
 // A captured camera position: both values scaled by the factor the northing
-// selects (so that northings land in the seven-digit range), then rounded to
-// the nearest integer, halves to even.
+// selects (so that northings land in the seven-digit range), or with
+// byEasting the easting (eastings up to 3999999), then rounded to the
+// nearest integer, halves to even.
 struct TCapturedPosition {
   int64_t Rechtswert = 0;
   int64_t Hochwert = 0;
 };
-TCapturedPosition ScaleCapturedPosition(double rechtswert, double hochwert);
+TCapturedPosition ScaleCapturedPosition(double rechtswert, double hochwert, bool byEasting = false);
+
+// The limits of the coordinate spin boxes.
+inline constexpr int cMaxRechtswert = 399999999;
+inline constexpr int cMaxHochwert = 599999999;
+inline constexpr int cCoordinateDigits = 7;
 
 // Whether two paths name the same directory (".." steps, doubled separators
 // and links resolved); texts that differ may still name the same one.
@@ -84,6 +90,11 @@ class TFormEditFoto : public ui::Form {
   void ShowPicture(bool shown);
   // Checks of the inputs the table and the back office need; false after a warning.
   bool InputsStorable();
+  // The spin boxes' limits; false after a warning.
+  bool CoordinatesInRange();
+  // Copies the chosen picture over the stored one of a local photo; with
+  // copies that never overwrite, the stored file is moved aside meanwhile.
+  bool ReplaceStoredPicture(const std::string& target);
   std::optional<TThumbnail> picture_;
   // A copy made by CopyFoto for a new photo; removed again when saving fails later.
   std::string copiedNewFile_;

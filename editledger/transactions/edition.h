@@ -93,6 +93,42 @@ struct Edition {
   // "Prüfbericht anzeigen " shows this printed report (a print preview of
   // its pages) instead of the text window; null: the text window.
   void (*printedCheckReport)(const TTransactionTables& tables) = nullptr;
+
+  // ---- photo window and the pictures of the exchange, classic form
+  // The coordinate inputs are integer spin boxes (limits below, seven
+  // digits typed); otherwise free text inputs for whole numbers.
+  bool coordinateSpinBoxes = false;
+  // The capture scaling is chosen by the easting (otherwise by the northing).
+  bool captureScaledByEasting = false;
+  // The timer deletes the temporary point as soon as its coordinates are
+  // read (no kxCreateObjectFinish) and activates the owner again, closing
+  // the window when that fails.
+  bool captureDeletesPointAtOnce = false;
+  // The capture button is disabled after a capture until the window is
+  // next initialised.
+  bool captureDisablesButton = true;
+  // Saving a photo redraws the map.
+  bool photoSaveRedraws = true;
+  // A picture copy may replace a file of the same name (a replaced picture
+  // of a local photo, an earlier export's picture). Otherwise an existing
+  // file is never overwritten: the photo window moves the stored picture
+  // aside while it copies, the export keeps an earlier picture that differs
+  // and names it in a warning.
+  bool pictureCopiesOverwrite = true;
+  // The action list is created under its full name (otherwise under its
+  // first eight characters, then renamed).
+  bool actionListUnderFullName = false;
+  // A photo list left by an earlier export is emptied and written again
+  // (otherwise it is created anew).
+  bool fotoListEmptiedWhenPresent = false;
+  // Width of the photo list's Quelle.
+  int fotoListQuelleWidth = 254;
+  // The report and photo lists of the export take every row of the
+  // transaction, read-only ones too (otherwise only SCHREIBEND other than 0).
+  bool exportListsIgnoreStatus = false;
+  // The import reads every field of the photo list by its name (otherwise
+  // by position, KURZNAME and DATEI by name).
+  bool fotoListByFieldNames = false;
 };
 
 // The settings of EditLedger, the full edition.

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/hostapi/kxapi.h"
+#include "foundation/platform/codepage.h"
 #include "tests/editledger/transaction_fixture.h"
 
 namespace kx::testing {
@@ -24,6 +25,17 @@ class EditionHost : public TransactionHost {
   void selectOnly(std::initializer_list<const char*> kennungen) {
     project().deselectAll();
     for (const char* k : kennungen) project().select(id(k));
+  }
+  // With TA_KL empty: a new object finds no identifier; then NSG-MS-002
+  // (status 1) is deleted and leaves this many rows in the pool.
+  void emptyPool(int poolAfterDeletion) {
+    dbase::Table::open(tablePath("TA_KL")).deleteWhere({});
+    ui().queueForm(FormScript{"TFormGetTIDAndKennung", {choose("lbTransActions", 0), click("btnAbbrechen")}});
+    EXPECT_EQ(build(kClassFFH, ""), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Warning: Es sind keine Kennungen für die Zieltransaktion und "
+                                                   "die gewählte Objektklasse definiert!"});
+    callEdition("DeleteFromTransActionList", id("NSG-MS-002"));
+    EXPECT_EQ(poolCount("NSG-MS-002"), poolAfterDeletion);
   }
   bool sawForm(const std::string& name) {
     for (const auto& e : ui().transcript())
@@ -52,6 +64,8 @@ TEST_F(Metro, BrandenburgCreatesThroughTheCommonDialog) {
   EXPECT_EQ(project().object(newId)->kennung, "DE-4011-302");
   EXPECT_EQ(listRow("DE-4011-302"), "7|2|DE-4011-302|NEW|DE-4011-302");
   EXPECT_FALSE(sawForm("TFormGetTIDAndKennungNeu"));
+  EXPECT_TRUE(sawForm("TFormGetTIDAndKennung \"Kennung für neues Objekt\""));
+  EXPECT_FALSE(sawForm("TFormGetKennungBB"));
   expectNoUiViolations(ui());
 }
 
@@ -235,6 +249,66 @@ TEST_F(Classic, SwitchNeedsExactlyOneSelectedObject) {
   callEdition("SwitchKennung");
   EXPECT_EQ(messages(), std::vector<std::string>{"Warning: Es muss genau ein Objekt selektiert sein!"});
   EXPECT_GT(project().idOfKennung("NSG-MS-002"), 0);
+}
+
+// ---------------------------------------------------------------- bad input
+
+// Tables an edition does not expect: a message or nothing, never a crash or a
+// wrong row.
+TEST_F(Classic, TransactionTableWithoutNameShowsUnknownAtCreation) {
+  std::filesystem::remove(tablePath("TA_ID"));
+  auto ta = dbase::Table::create(tablePath("TA_ID"), {dbase::Field::integer("TID")});
+  for (int64_t tid : {7, 8}) ta.append({tid});
+  ui().queueForm(FormScript{"TFormGetTIDAndKennung",
+                            {pick("lbTransActions", "8 - unbekannt"), pick("lbKennungen", "DE-8-001"), click("btnOK")}});
+  ASSERT_GT(build(kClassFFH, ""), 0);
+  EXPECT_EQ(listRow("DE-8-001"), "8|2|DE-8-001|NEW|");
+  expectNoUiViolations(ui());
+}
+
+TEST_F(Metro, BaseLayoutOfTheTransactionListStaysAsItIs) {
+  answerNewObject(1, "DE-8-001");
+  ASSERT_GT(build(kClassFFH, ""), 0);
+  ASSERT_TRUE(session().deleteObject(id("NSG-MS-002")));
+  const auto list = dbase::Table::open(tablePath("TA_LIST"), dbase::Access::ReadOnly);
+  EXPECT_EQ(list.fields().size(), 7u);
+  EXPECT_EQ(listRow("DE-8-001"), "8|2|DE-8-001|NEW|DE-8-001");
+  EXPECT_EQ(listRow("NSG-MS-002"), "7|3|NSG-MS-002|DELETE|NSG-MS-002");
+  EXPECT_EQ(messages(), std::vector<std::string>{});
+}
+
+// An empty pool: creation finds nothing to offer, deletion keeps each
+// edition's rule (Metro never returns an identifier, Classic does).
+TEST_F(Metro, EmptyPoolWarnsAtCreationAndStaysEmpty) { emptyPool(0); }
+TEST_F(Classic, EmptyPoolWarnsAtCreationAndTakesTheDeletedIdentifier) { emptyPool(1); }
+
+// Texts in export arguments: 8-bit Windows-1252 in Classic, UTF-16 in Metro,
+// also beyond Windows-1252. An unknown table is nobody's; a value comes back
+// to the host unchanged.
+TEST_F(Classic, EightBitArgumentsWithUmlautsComeBackUnchanged) {
+  const std::string table = cp::ansi("Gewässer");
+  EXPECT_EQ(callEdition("OnTablePost", 0, reinterpret_cast<intptr_t>(table.c_str()), 0), -1);
+  for (const std::string& value : {cp::ansi("Wahr – Äöü"), cp::ansi("Falsch ß")}) {
+    char buffer[64] = {};
+    EXPECT_EQ(callEdition("CorrectHauptfoto", reinterpret_cast<intptr_t>(value.c_str()),
+                          reinterpret_cast<intptr_t>(buffer), sizeof buffer - 1),
+              0);
+    EXPECT_EQ(std::string(buffer), value);
+  }
+  EXPECT_EQ(messages(), std::vector<std::string>{});
+}
+
+TEST_F(Metro, WideArgumentsBeyondWindows1252ComeBackUnchanged) {
+  const std::u16string table = u"Objektphotos木";
+  EXPECT_EQ(callEdition("OnTablePost", 0, reinterpret_cast<intptr_t>(table.c_str()), 0), -1);
+  for (const std::u16string& value : {std::u16string(u"Wahr Ω 木"), std::u16string(u"\U0001F600 Falsch")}) {
+    char16_t buffer[64] = {};
+    EXPECT_EQ(callEdition("CorrectHauptfoto", reinterpret_cast<intptr_t>(value.c_str()),
+                          reinterpret_cast<intptr_t>(buffer), 63),
+              0);
+    EXPECT_EQ(std::u16string(buffer), value);
+  }
+  EXPECT_EQ(messages(), std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------- identifiers at the host

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editledger/photos/frm_edit_foto.h"
 #include "editledger/transactions/creation.h"
 #include "editledger/transactions/module_state.h"
 #include "foundation/helpers/settings_access.h"
 #include "foundation/platform/fs.h"
+#include "foundation/platform/settings.h"
 #include "host/scenario/jpeg_writer.h"
 #include "tests/editledger/transaction_fixture.h"
 
@@ -23,7 +25,9 @@ constexpr const char* kOther = "NSG-MS-001";
 
 class PhotoHost : public HostFixture {
  protected:
-  std::vector<std::string> plugins() const override { return {"EditLedger.dll"}; }
+  // The edition under test, bound alone.
+  virtual std::string library() const { return "EditLedger.dll"; }
+  std::vector<std::string> plugins() const override { return {library()}; }
   bool withSampleBindings() const override { return false; }
 
   void SetUp() override {
@@ -69,7 +73,7 @@ class PhotoHost : public HostFixture {
   // The window of the photo editing, opened for the current link row of the object.
   ui::Form& open(const std::string& kennung) {
     activate(kennung);
-    EXPECT_EQ(call("EditLedger.dll", "ProcessFoto"), -1);
+    EXPECT_EQ(call(library(), "ProcessFoto"), -1);
     ui::Form* form = ui().findOpenForm("TFormEditFoto");
     if (!form) throw std::runtime_error("Fenster nicht offen");
     return *form;
@@ -90,6 +94,13 @@ class PhotoHost : public HostFixture {
     ui().fireTimers();
   }
   std::vector<std::string> messages() { return ui().messages(); }
+  // The picture folder is kept under the edition's own key in the settings
+  // store's file, never under the other key.
+  void expectPictureFolderUnder(const std::string& key, const std::string& otherKey) {
+    const platform::SettingsStore store(settingsRoot());
+    EXPECT_EQ(store.readString(key, "VL2Transaktionen", "OriginalFotos", "(fehlt)"), pictures());
+    EXPECT_FALSE(store.keyExists(otherKey, "VL2Transaktionen"));
+  }
   std::vector<std::string> photoFiles() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(photoDir())) names.push_back(e.path().filename().string());
@@ -565,6 +576,166 @@ TEST_F(PhotoHost, OneMainPhotoPerObject) {
   ASSERT_TRUE(session().userSetValue("Objektphotos", "Hauptphoto", "Falsch"));
   EXPECT_EQ(main(keys[0]), "Falsch");
   EXPECT_EQ(main(keys[1]), "Wahr");
+}
+
+// ---------------------------------------------------------------- EditLedgerClassic
+
+// The classic photo window: spin boxes, the capture scaled by the easting
+// with its point deleted at once, no redraw after saving, and picture copies
+// that never overwrite.
+class ClassicPhotoHost : public PhotoHost {
+ protected:
+  std::string library() const override { return "EditLedgerClassic.dll"; }
+};
+
+class MetroPhotoHost : public PhotoHost {
+ protected:
+  std::string library() const override { return "EditLedgerMetro.dll"; }
+};
+
+TEST_F(MetroPhotoHost, ThePictureFolderIsKeptUnderTheFullKey) {
+  const std::string source = picture("a.jpg");
+  open(kOwner);
+  choose(*window(), source);
+  window()->click("BtnOK");
+  expectPictureFolderUnder("Software\\nordvik\\kartix\\5.1\\VELANO", "Software\\nordvik\\kartix\\3.2\\VELANO2");
+}
+
+TEST(PhotoCapture, EastingChoosesTheScaleWhenAskedTo) {
+  struct Case {
+    double rw, hw;
+    int64_t wantRw, wantHw;
+  };
+  const Case cases[] = {
+      {39998.0, 5757200.0, 3999800, 575720000},       // below 39999: times 100, whatever the northing
+      {39999.0, 57512.0, 399990, 575120},            // from 39999: times 10
+      {404100.5, 5757200.5, 404100, 5757200},        // six and seven digits: unchanged, halves to even
+      {3999999.0, 5757200.0, 400000, 575720},        // from 3999999: divided by 10
+      {32404100.0, 5757200.0, 3240410, 575720},      // a zone number before the easting
+      {399999999.0, 5757200.0, 400000, 5757},        // from 399999999: divided by 1000
+      {3999999999.0, 5757200.0, 3999999999, 5757200},  // beyond: unchanged
+      {-5.0, 5757200.0, -500, 575720000},
+  };
+  for (const Case& c : cases) {
+    const editledger::TCapturedPosition p = editledger::ScaleCapturedPosition(c.rw, c.hw, true);
+    EXPECT_EQ(p.Rechtswert, c.wantRw) << c.rw;
+    EXPECT_EQ(p.Hochwert, c.wantHw) << c.rw;
+  }
+}
+
+TEST_F(ClassicPhotoHost, CoordinatesAreSpinBoxesWithTheirLimits) {
+  const std::string source = picture("a.jpg");
+  ui::Form& form = open(kOwner);
+  for (const auto& [name, max] : {std::pair<const char*, int>{"seRWert", 399999999}, {"seHWert", 599999999}}) {
+    const ui::Control& c = form.control(name);
+    EXPECT_EQ(c.kind(), ui::ControlKind::SpinEdit) << name;
+    EXPECT_EQ(c.minValue, 0) << name;
+    EXPECT_EQ(c.maxValue, max) << name;
+  }
+  form.setText("seRWert", "123456789");
+  EXPECT_EQ(form.control("seRWert").text, "1234567");
+  struct Case {
+    const char* rw;
+    const char* hw;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"-12", "5757200", "Warning: Der Rechtswert muss zwischen 0 und 399999999 liegen!"},
+      {"404100", "-1", "Warning: Der Hochwert muss zwischen 0 und 599999999 liegen!"},
+      {"abc", "5757200", "Warning: Rechtswert und Hochwert müssen ganze Zahlen sein!"},
+  };
+  choose(form, source);
+  form.setChecked("cbNoCoordinates", false);
+  for (const Case& c : cases) {
+    ui().clearTranscript();
+    form.setText("seRWert", c.rw);
+    form.setText("seHWert", c.hw);
+    form.click("BtnOK");
+    EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.rw << " " << c.hw;
+    EXPECT_EQ(fotos(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(ClassicPhotoHost, CaptureScalesByTheEastingAndDeletesThePointAtOnce) {
+  struct Case {
+    double x, y;
+    const char* rw;
+    const char* hw;
+  };
+  // One window, one capture after the other: the button stays enabled.
+  const Case cases[] = {
+      {32404100.4, 5757200.6, "3240410", "575720"},
+      {404100.5, 5757200.5, "404100", "5757200"},
+      {3456.7, 57512.3, "345670", "5751230"},
+  };
+  const std::string source = picture("a.jpg");
+  ui::Form& form = open(kOwner);
+  choose(form, source);
+  for (const Case& c : cases) {
+    capture(form, c.x, c.y);
+    EXPECT_EQ(form.control("seRWert").text, c.rw) << c.x;
+    EXPECT_EQ(form.control("seHWert").text, c.hw) << c.x;
+    EXPECT_FALSE(form.control("cbNoCoordinates").checked);
+    EXPECT_TRUE(form.control("BtnGetCoordinate").enabled);
+    EXPECT_EQ(project().idOfKennung("TempObj1"), 0) << c.x;
+    EXPECT_EQ(project().activeObject(), id(kOwner));
+    EXPECT_EQ(ui().activeTimers(), 0u);
+  }
+  // A northing the spin box cannot hold is refused, not cut.
+  capture(form, 350000, 60000000);
+  EXPECT_EQ(form.control("seHWert").text, "600000000");
+  form.click("BtnOK");
+  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: Der Hochwert muss zwischen 0 und 599999999 liegen!"});
+  EXPECT_EQ(fotos(), std::vector<std::string>{});
+  // Saving stores the captured position and does not redraw the map.
+  capture(form, 3456.7, 57512.3);
+  const int redraws = session().redrawCount();
+  form.click("BtnOK");
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_EQ(fotos(), std::vector<std::string>{"-1\t3\tKXFoto1.jpg\t345670\t5751230\t"});
+  EXPECT_EQ(session().redrawCount(), redraws);
+  expectPictureFolderUnder("Software\\nordvik\\kartix\\3.2\\VELANO2", "Software\\nordvik\\kartix\\5.1\\VELANO");
+}
+
+TEST_F(ClassicPhotoHost, OwnerGoneDuringTheCaptureClosesTheWindow) {
+  ui::Form& form = open(kOwner);
+  form.click("BtnGetCoordinate");
+  ASSERT_TRUE(session().construction());
+  ASSERT_TRUE(session().deleteObject(id(kOwner)));
+  ui().clearTranscript();
+  session().completeConstruction(point(404100, 5757200));
+  ui().fireTimers();
+  EXPECT_EQ(messages(), std::vector<std::string>{"Error: Das bearbeitete Objekt konnte nicht aktiviert werden!"});
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_EQ(project().idOfKennung("TempObj1"), 0);
+  EXPECT_EQ(ui().activeTimers(), 0u);
+}
+
+TEST_F(ClassicPhotoHost, ReplacingThePictureOfALocalPhotoLosesNeitherPicture) {
+  struct Case {
+    const char* what;
+    bool copyFails;
+  };
+  for (const Case& c : {Case{"ersetzt", false}, Case{"Kopie scheitert", true}}) {
+    project().db().execute("DELETE FROM Fotos");
+    project().db().execute("DELETE FROM Objektphotos");
+    fs::remove_all(photoDir());
+    fs::create_directory(photoDir());
+    ui().clearTranscript();
+    storePhoto(-1, 3, "KXFoto1.jpg");
+    link(kOwner, -1);
+    const std::string chosen = picture("Neu.jpg", 300, 200);
+    ui::Form& form = open(kOwner);
+    choose(form, chosen);
+    const std::string kept = c.copyFails ? pictures() + "gespeichert.jpg" : chosen;
+    if (c.copyFails) fs::remove(chosen);
+    form.click("BtnOK");
+    EXPECT_TRUE(sameFile(photoDir() + "KXFoto1.jpg", kept)) << c.what;
+    EXPECT_EQ(photoFiles(), std::vector<std::string>{"KXFoto1.jpg"}) << c.what;
+    EXPECT_EQ(messages().size(), c.copyFails ? 1u : 0u) << c.what;
+    EXPECT_EQ(window() != nullptr, c.copyFails) << c.what;
+    if (window()) window()->close(ui::mrCancel);
+  }
 }
 
 }  // namespace

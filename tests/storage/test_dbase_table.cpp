@@ -78,7 +78,7 @@ TEST(DbaseLayout, CreateRefusesBadFieldListsAndExistingFiles) {
   EXPECT_THROW(Table::create(path, {}), Error);
   EXPECT_THROW(Table::create(path, {Field::character("ZU_LANGER_NAME", 5)}), Error);
   EXPECT_THROW(Table::create(path, {Field::character("A", 5), Field::character("a", 5)}), Error);
-  EXPECT_THROW(Table::create(path, {Field::character("A", 255)}), Error);
+  EXPECT_THROW(Table::create(path, {Field::character("A", 256)}), Error);
   EXPECT_THROW(Table::create(path, {Field::numeric("A", 5, 4)}), Error);
   Table::create(path, {Field::character("A", 5)});
   EXPECT_THROW(Table::create(path, {Field::character("B", 5)}), Error);

@@ -69,7 +69,7 @@ void completeNewField(Field& f) {
     case FieldType::Logical: f.width = 1; f.decimals = 0; break;
     case FieldType::Memo: f.width = 10; f.decimals = 0; break;
     case FieldType::Character:
-      if (f.width < 1 || f.width > 254) throw Error("Das Textfeld " + f.name + " muss 1 bis 254 Zeichen breit sein.");
+      if (f.width < 1 || f.width > 255) throw Error("Das Textfeld " + f.name + " muss 1 bis 255 Zeichen breit sein.");
       f.decimals = 0;
       break;
     case FieldType::Numeric:
