@@ -815,11 +815,16 @@ std::vector<uint32_t> IndexedTable::candidates(const FieldValues& where, bool fi
     const TagTree* t = nullptr;
     for (const TagTree& each : state_->tags)
       if (each.def.name == tagName) t = &each;
-    // Only the first few candidates are read when one is wanted: the others
-    // are checked as they come.
     bool sane = true;
     out.clear();
-    for (uint32_t recno : lookup(*t, wanted, false)) {
+    const std::vector<uint32_t> found = lookup(*t, wanted, firstOnly && checks.size() == 1);
+    // Equal keys are in file order: where a key holds a good part of the
+    // table, one scan reads less than a read per row and finds the same rows.
+    if (!firstOnly && found.size() > 64 && found.size() > table_.recordCount() / 8) {
+      for (const Row& row : table_.findAll(where)) out.push_back(row.recno());
+      return out;
+    }
+    for (uint32_t recno : found) {
       const Row row = table_.read(recno);
       const auto bytes = [&](const Field& f) {
         return std::string_view(row.raw()).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
