@@ -940,54 +940,35 @@ uint32_t IndexedTable::insert(const FieldValues& values) {
   return append(row);
 }
 
-void IndexedTable::update(uint32_t recno, const FieldValues& set) {
-  ensureCurrent();
-  guarded(state_, [&] {
-    const auto before = liveRow(recno);
-    table_.update(recno, set);
-    follow(recno, before, liveRow(recno));
-    finish();
-    return 0;
-  });
-}
-
-size_t IndexedTable::updateWhere(const FieldValues& where, const FieldValues& set) {
-  const auto hits = candidates(where, false);
-  if (hits.empty()) return 0;
+size_t IndexedTable::writeRows(const std::vector<uint32_t>& recnos, const std::function<void(uint32_t)>& write) {
+  if (recnos.empty()) return 0;
   return guarded(state_, [&] {
-    for (uint32_t recno : hits) {
+    for (uint32_t recno : recnos) {
       const auto before = liveRow(recno);
-      table_.update(recno, set);
+      write(recno);
       follow(recno, before, liveRow(recno));
     }
     finish();
-    return hits.size();
+    return recnos.size();
   });
+}
+
+void IndexedTable::update(uint32_t recno, const FieldValues& set) {
+  ensureCurrent();
+  writeRows({recno}, [&](uint32_t r) { table_.update(r, set); });
+}
+
+size_t IndexedTable::updateWhere(const FieldValues& where, const FieldValues& set) {
+  return writeRows(candidates(where, false), [&](uint32_t r) { table_.update(r, set); });
 }
 
 void IndexedTable::markDeleted(uint32_t recno, bool deleted) {
   ensureCurrent();
-  guarded(state_, [&] {
-    const auto before = liveRow(recno);
-    table_.markDeleted(recno, deleted);
-    follow(recno, before, liveRow(recno));
-    finish();
-    return 0;
-  });
+  writeRows({recno}, [&](uint32_t r) { table_.markDeleted(r, deleted); });
 }
 
 size_t IndexedTable::deleteWhere(const FieldValues& where) {
-  const auto hits = candidates(where, false);
-  if (hits.empty()) return 0;
-  return guarded(state_, [&] {
-    for (uint32_t recno : hits) {
-      const auto before = liveRow(recno);
-      table_.markDeleted(recno, true);
-      follow(recno, before, std::nullopt);
-    }
-    finish();
-    return hits.size();
-  });
+  return writeRows(candidates(where, false), [&](uint32_t r) { table_.markDeleted(r, true); });
 }
 
 }  // namespace kx::dbase

@@ -46,6 +46,7 @@
 // Within a process the index of a table is read once and kept in memory
 // while the table and the index file keep the stamps seen last.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,8 @@ class IndexedTable {
   // live) and after.
   void follow(uint32_t recno, const std::optional<Row>& before, const std::optional<Row>& after);
   void finish();
+  // Writes each row by write, the index following; returns how many.
+  size_t writeRows(const std::vector<uint32_t>& recnos, const std::function<void(uint32_t)>& write);
   std::optional<Row> liveRow(uint32_t recno) const;
 
   Table table_;
