@@ -1,6 +1,6 @@
 // EditLedgerClassic is the edition for the earlier host version: 8-bit texts,
 // short identifiers, its own registry key and identifier rules, no VELANO II
-// mode and no lifecycle table.
+// mode, no lifecycle table, and index files beside the transaction tables.
 #include "editledger/exchange/check_report_print.h"
 #include "editledger/photos/photo_editing.h"
 #include "editledger/transactions/edition.h"
@@ -27,6 +27,7 @@ const Edition& thisEdition() {
     e.uniqueFreeKennungen = true;
     e.deletionHonoursImport = false;
     e.createsLifecycleTable = false;
+    e.usesIndexFiles = true;
     // The exchange with the back office in its classic form.
     e.exportPathDefaultsToProject = false;
     e.gkStreifenByState = false;

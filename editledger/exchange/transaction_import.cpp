@@ -236,10 +236,10 @@ void ImportTransActionList(const TImportSet& set) {
   tables.CreateTransactionList();
   tables.CreateKennungList();
   if (!set.hasTransactionList) return;
-  dbase::Table list = dbase::Table::open(tables.filePath(cTransActionListName));
-  dbase::Table pool = dbase::Table::open(tables.filePath(cKennungListName));
-  RowIndex byOriginal = indexOf(list, "KENNUNGO");
-  RowIndex freeKennungen = indexOf(pool, "KENNUNG");
+  TTransactionTable list = tables.OpenTable(cTransActionListName);
+  TTransactionTable pool = tables.OpenTable(cKennungListName);
+  RowIndex byOriginal = indexOf(list.table(), "KENNUNGO");
+  RowIndex freeKennungen = indexOf(pool.table(), "KENNUNG");
   for (const TTransaktionslistenDaten& r : set.objects) {
     try {
       // The geodata import brings the objects of the set in anew.
@@ -260,7 +260,7 @@ void ImportTransActionList(const TImportSet& set) {
                                             {"KENNUNGO", Value{r.Kennung}}});
         byOriginal[r.Kennung].push_back(recno);
       } else {
-        const dbase::Row first = list.read(known->second.front());
+        const dbase::Row first = list.table().read(known->second.front());
         const int32_t existingTid = static_cast<int32_t>(first.integer("TID").value_or(-1));
         const int32_t existingStatus = static_cast<int32_t>(first.integer("SCHREIBEND").value_or(-1));
         dbase::FieldValues assign;
@@ -298,7 +298,7 @@ void ImportTransActionNumbers(const std::string& tidFile, const std::string& fol
   for (const TTransactionMetadata& t : tables.GetTransactions())
     if (t.ID == *number) return;
   try {
-    dbase::Table ids = dbase::Table::open(tables.filePath(cTransactionIDTableName));
+    TTransactionTable ids = tables.OpenTable(cTransactionIDTableName);
     ids.insert({{"TID", Value{int64_t{*number}}}, {"NAME", Value{name}}, {"OWNER", Value{owner}}});
   } catch (const std::exception& e) {
     ui::showPlain(e.what());
@@ -309,9 +309,9 @@ void ImportKennungList(const TImportSet& set) {
   TTransactionTables tables = TTransactionTables::ofProject();
   tables.CreateKennungList();
   if (!set.hasKennungList) return;
-  dbase::Table pool = dbase::Table::open(tables.filePath(cKennungListName));
+  TTransactionTable pool = tables.OpenTable(cKennungListName);
   std::unordered_set<std::string> present;
-  for (auto& [k, recnos] : indexOf(pool, "KENNUNG")) present.insert(k);
+  for (auto& [k, recnos] : indexOf(pool.table(), "KENNUNG")) present.insert(k);
   for (const auto& [tid, kennung] : set.kennungen) {
     if (present.count(kennung) || MyKennungExists(kennung)) continue;
     try {

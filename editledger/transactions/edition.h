@@ -72,6 +72,10 @@ struct Edition {
   // Deletions are ignored while a transaction import runs.
   bool deletionHonoursImport = true;
 
+  // TA_ID, TA_LIST and TA_KL have dBase index files (created with the
+  // tables, kept in step with every write); rows are found through them.
+  bool usesIndexFiles = false;
+
   // The lifecycle table KX_SYS_LIFECYCLE is made sure of at AfterLoadProject.
   bool createsLifecycleTable = true;
 

@@ -3,6 +3,7 @@
 #include "editledger/transactions/edition.h"
 #include "editledger/transactions/lifecycle_table.h"
 #include "editledger/transactions/module_state.h"
+#include "editledger/transactions/transaction_tables.h"
 #include "foundation/hostapi/lifetime.h"
 
 namespace kx::editledger {
@@ -16,6 +17,7 @@ void BeforeLoadProjectProc() {
 void AfterLoadProjectProc() {
   if (const PhotoEvents* photos = thisEdition().photoEvents) photos->afterLoadProject();
   if (thisEdition().createsLifecycleTable) EnsureLifecycleTable();
+  if (thisEdition().usesIndexFiles) TTransactionTables::ofProject().EnsureIndexFiles();
 }
 
 void BeforeCloseProjectProc() {

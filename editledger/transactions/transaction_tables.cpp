@@ -1,5 +1,6 @@
 #include "editledger/transactions/transaction_tables.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "editledger/transactions/edition.h"
@@ -82,8 +83,8 @@ TTransactionTables::TTransactionTables(std::string projectDir, Rules rules)
 
 TTransactionTables TTransactionTables::ofProject() {
   const Edition& e = thisEdition();
-  return TTransactionTables(MyGetProjectDir(),
-                            Rules{e.uniqueFreeKennungen, e.rowsByKennung, e.transactionNameOptional});
+  return TTransactionTables(MyGetProjectDir(), Rules{e.uniqueFreeKennungen, e.rowsByKennung,
+                                                     e.transactionNameOptional, e.usesIndexFiles});
 }
 
 std::string TTransactionTables::filePath(const std::string& tableName) const {
@@ -98,10 +99,69 @@ bool TTransactionTables::TransactionListExists() const {
 }
 bool TTransactionTables::KennungListExists() const { return platform::fileExists(filePath(cKennungListName)); }
 
-std::optional<Table> TTransactionTables::open(const std::string& tableName, Access access) const {
+// ---------------------------------------------------------------- one table
+
+std::optional<Row> TTransactionTable::findFirst(const FieldValues& where) const {
+  return indexed_ ? indexed_->findFirst(where) : plain_->findFirst(where);
+}
+std::vector<Row> TTransactionTable::findAll(const FieldValues& where) const {
+  return indexed_ ? indexed_->findAll(where) : plain_->findAll(where);
+}
+size_t TTransactionTable::count(const FieldValues& where) const {
+  return indexed_ ? indexed_->count(where) : plain_->count(where);
+}
+uint32_t TTransactionTable::insert(const FieldValues& values) {
+  return indexed_ ? indexed_->insert(values) : plain_->insert(values);
+}
+void TTransactionTable::update(uint32_t recno, const FieldValues& set) {
+  if (indexed_)
+    indexed_->update(recno, set);
+  else
+    plain_->update(recno, set);
+}
+size_t TTransactionTable::updateWhere(const FieldValues& where, const FieldValues& set) {
+  return indexed_ ? indexed_->updateWhere(where, set) : plain_->updateWhere(where, set);
+}
+void TTransactionTable::markDeleted(uint32_t recno) {
+  if (indexed_)
+    indexed_->markDeleted(recno);
+  else
+    plain_->markDeleted(recno);
+}
+size_t TTransactionTable::deleteWhere(const FieldValues& where) {
+  return indexed_ ? indexed_->deleteWhere(where) : plain_->deleteWhere(where);
+}
+
+std::vector<dbase::IndexTag> TTransactionTables::IndexTagsOf(const std::string& tableName) {
+  if (tableName == cTransactionIDTableName) return {{"idxTID", fTID}};
+  if (tableName == cTransActionListName)
+    return {{"idxKennung", fKENNUNG}, {"idxTID", fTID}, {"idxSchreib", fSCHREIBEND}, {"idxOKenn", fKENNUNGO}};
+  if (tableName == cKennungListName) return {{"idxKennung", fKENNUNG}, {"idxTID", fTID}};
+  return {};
+}
+
+void TTransactionTables::EnsureIndexFiles() const {
+  if (!rules_.indexFiles) return;
+  for (const char* name : {cTransactionIDTableName, cTransActionListName, cKennungListName})
+    reportingGuard([&] { open(name, Access::ReadOnly); });
+}
+
+TTransactionTable TTransactionTables::OpenTable(const std::string& tableName) const {
+  auto t = open(tableName, Access::ReadWrite);
+  if (!t) throw dbase::Error("Die Tabelle " + filePath(tableName) + " gibt es nicht.");
+  return std::move(*t);
+}
+
+std::optional<TTransactionTable> TTransactionTables::open(const std::string& tableName, Access access) const {
   const std::string path = filePath(tableName);
   if (dir_.empty() || !platform::fileExists(path)) return std::nullopt;
-  return Table::open(path, access);
+  Table table = Table::open(path, access);
+  const auto tags = rules_.indexFiles ? IndexTagsOf(tableName) : std::vector<dbase::IndexTag>{};
+  // A table written elsewhere without an indexed field is used without index.
+  const bool indexable =
+      !tags.empty() && std::all_of(tags.begin(), tags.end(), [&](const auto& t) { return table.hasField(t.field); });
+  if (!indexable) return TTransactionTable(std::move(table));
+  return TTransactionTable(dbase::IndexedTable::open(path, tags, access));
 }
 
 // ---------------------------------------------------------------- creation
@@ -109,7 +169,13 @@ std::optional<Table> TTransactionTables::open(const std::string& tableName, Acce
 void TTransactionTables::create(const std::string& tableName, std::vector<Field> fields) {
   if (dir_.empty() || platform::fileExists(filePath(tableName))) return;
   ui::WaitCursor wait;
-  reportingGuard([&] { Table::create(dir_ + tableName + ".dbf", std::move(fields)); });
+  reportingGuard([&] {
+    const auto tags = rules_.indexFiles ? IndexTagsOf(tableName) : std::vector<dbase::IndexTag>{};
+    if (tags.empty())
+      Table::create(dir_ + tableName + ".dbf", std::move(fields));
+    else
+      dbase::IndexedTable::create(dir_ + tableName + ".dbf", std::move(fields), tags);
+  });
 }
 
 void TTransactionTables::CreateTransactionIDTable() {
@@ -134,9 +200,9 @@ std::vector<TTransactionMetadata> TTransactionTables::GetTransactions() const {
     auto t = open(cTransactionIDTableName, Access::ReadOnly);
     if (!t) return out;
     const bool optional = rules_.transactionNameOptional;
-    const bool named = !optional || t->hasField(fNAME);
-    const bool owned = !optional || t->hasField(fOWNER);
-    t->scan([&](const Row& row) {
+    const bool named = !optional || t->table().hasField(fNAME);
+    const bool owned = !optional || t->table().hasField(fOWNER);
+    t->table().scan([&](const Row& row) {
       out.push_back({intOf(row, fTID), named ? row.text(fNAME) : std::string("unbekannt"),
                      owned ? row.text(fOWNER) : std::string()});
       return true;
@@ -256,7 +322,7 @@ bool TTransactionTables::WriteObjectMetadata(const TObjectMetadata& m) {
   return reportingGuard(false, [&] {
     auto t = open(cTransActionListName, Access::ReadWrite);
     if (!t) throw dbase::Error("Die Transaktionsliste " + filePath(cTransActionListName) + " gibt es nicht.");
-    requireFits(*t, fKENNUNG, m.Kennung);
+    requireFits(t->table(), fKENNUNG, m.Kennung);
     if (rules_.rowsByKennung) {
       const FieldValues set{{fTID, num(m.TID)},
                             {fKARTIXID, num(m.KartixID)},
@@ -338,7 +404,7 @@ bool TTransactionTables::UpdateKennungInTransactionList(const std::string& oldKe
   return reportingGuard(false, [&] {
     auto t = open(cTransActionListName, Access::ReadWrite);
     if (!t) return true;
-    requireFits(*t, fKENNUNG, newKennung);
+    requireFits(t->table(), fKENNUNG, newKennung);
     for (const Row& row : t->findAll({{fKENNUNG, text(oldKennung)}})) {
       FieldValues set{{fKENNUNG, text(newKennung)}};
       if (intOf(row, fSCHREIBEND) == cObjectVelano) set.emplace_back(fCHANGED, text(cActionUpdated));
@@ -373,7 +439,7 @@ void TTransactionTables::SetFreeKennung(int32_t tid, const std::string& kennung)
     // Without a pool (a project whose identifiers are composed) there is nothing to give back to.
     auto t = open(cKennungListName, Access::ReadWrite);
     if (!t) return;
-    requireFits(*t, fKENNUNG, kennung);
+    requireFits(t->table(), fKENNUNG, kennung);
     if (rules_.uniqueFreeKennungen && t->findFirst({{fKENNUNG, text(kennung)}})) return;
     t->insert({{fTID, num(tid)}, {fKENNUNG, text(kennung)}});
   });

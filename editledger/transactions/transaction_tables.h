@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/storage/dbase/index_file.h"
 #include "foundation/storage/dbase/table.h"
 
 namespace kx::editledger {
@@ -62,6 +63,29 @@ struct TTransactionEntry {
   int32_t TID = -1;
 };
 
+// One transaction table opened for use: through its index files where the
+// edition keeps them (each write keeps them in step, lookups on an indexed
+// field go through them), otherwise the plain table.
+class TTransactionTable {
+ public:
+  explicit TTransactionTable(dbase::Table table) : plain_(std::move(table)) {}
+  explicit TTransactionTable(dbase::IndexedTable table) : indexed_(std::move(table)) {}
+
+  const dbase::Table& table() const { return indexed_ ? indexed_->table() : *plain_; }
+  std::optional<dbase::Row> findFirst(const dbase::FieldValues& where) const;
+  std::vector<dbase::Row> findAll(const dbase::FieldValues& where) const;
+  size_t count(const dbase::FieldValues& where = {}) const;
+  uint32_t insert(const dbase::FieldValues& values);
+  void update(uint32_t recno, const dbase::FieldValues& set);
+  size_t updateWhere(const dbase::FieldValues& where, const dbase::FieldValues& set);
+  void markDeleted(uint32_t recno);
+  size_t deleteWhere(const dbase::FieldValues& where);
+
+ private:
+  std::optional<dbase::Table> plain_;
+  std::optional<dbase::IndexedTable> indexed_;
+};
+
 class TTransactionTables {
  public:
   // projectDir ends with a separator (as MyGetProjectDir gives it).
@@ -76,6 +100,9 @@ class TTransactionTables {
     // A TA_ID without NAME field lists its transactions as "unbekannt"
     // (and one without OWNER with no owner).
     bool transactionNameOptional = false;
+    // TA_ID, TA_LIST and TA_KL have index files: created with the tables,
+    // kept in step, rows found through them.
+    bool indexFiles = false;
   };
   TTransactionTables(std::string projectDir, Rules rules);
   // The tables of the project the host has open, with this edition's rules.
@@ -88,6 +115,15 @@ class TTransactionTables {
   bool TransactionIDTableExists() const;
   bool TransactionListExists() const;
   bool KennungListExists() const;
+  // A table of the project for reading and writing (throws dbase::Error
+  // when it cannot be opened); through its index files by the rules.
+  TTransactionTable OpenTable(const std::string& tableName) const;
+  // By the rules: the index files of the existing tables, rebuilt where
+  // missing, damaged or older than their table.
+  void EnsureIndexFiles() const;
+  // The index tags a table has when the rules keep index files (none for
+  // other tables).
+  static std::vector<dbase::IndexTag> IndexTagsOf(const std::string& tableName);
 
   // ---- creation: nothing happens when the file exists
   void CreateTransactionIDTable();
@@ -146,7 +182,7 @@ class TTransactionTables {
 
  private:
   // The table, or nullopt when its file does not exist.
-  std::optional<dbase::Table> open(const std::string& tableName, dbase::Access access) const;
+  std::optional<TTransactionTable> open(const std::string& tableName, dbase::Access access) const;
   void create(const std::string& tableName, std::vector<dbase::Field> fields);
   std::optional<TObjectMetadata> firstListRow(const char* field, const std::string& kennung) const;
 

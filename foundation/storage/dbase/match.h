@@ -36,6 +36,10 @@ class Key {
   static Key bytes(std::string_view codePageBytes);
 
   Kind kind() const { return kind_; }
+  // The number of a Number key; the code-page bytes (without trailing
+  // blanks) of a Bytes key. Index files write keys from them.
+  long double number() const { return number_; }
+  const std::string& text() const { return bytes_; }
   // Blank keys first, then by number or bytes (unsigned); the key no content
   // equals sorts last.
   friend bool operator<(const Key& a, const Key& b);
