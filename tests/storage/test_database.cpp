@@ -1,20 +1,27 @@
-// The database layer over SQLite: parameters, nulls, rows by name and
-// position, user tables, transactions, error texts, and the creation
-// statements of the project-database tables.
+// The database layer, each case run against every backend: SQLite directly
+// and SQLite through ODBC. Parameters, nulls, rows by name and position,
+// user tables, transactions, error texts, texts beyond ASCII and Jet's
+// column width, quoted names, and the creation statements of the
+// project-database tables.
 #include <gtest/gtest.h>
 
 #include "foundation/storage/sql/database.h"
 #include "foundation/storage/sql/project_schema.h"
+#include "tests/storage/database_backends.h"
 #include "tests/support/temp_dir.h"
 
 namespace kx::sql {
 namespace {
 
-class SqlDatabase : public ::testing::Test {
+class SqlDatabase : public ::testing::TestWithParam<backends::BackendCase> {
  protected:
   void SetUp() override {
-    db.open(dir.file("projekt.db"));
+    if (const std::string why = GetParam().missing(); !why.empty()) GTEST_SKIP() << why;
+    open(db, dir.file("projekt.db"));
     db.exec("CREATE TABLE Objektphotos (PKEY INTEGER, KARTIXID INTEGER, PhotoID INTEGER, Hauptphoto TEXT)");
+  }
+  void open(Database& d, const std::string& file, OpenMode mode = OpenMode::ReadWriteCreate) {
+    GetParam().open(d, file, mode);
   }
   std::string errorOf(const std::function<void()>& f) {
     try {
@@ -28,7 +35,7 @@ class SqlDatabase : public ::testing::Test {
   Database db;
 };
 
-TEST_F(SqlDatabase, ParametersByPositionAndByName) {
+TEST_P(SqlDatabase, ParametersByPositionAndByName) {
   db.execute("INSERT INTO Objektphotos VALUES (?, ?, ?, ?)", {int64_t(1), int64_t(100), int64_t(-1), "FALSCH"});
   auto st = db.prepare("INSERT INTO Objektphotos VALUES (:pkey, @kartixid, $photo, :haupt)");
   st.bind(":pkey", int64_t(2)).bind("kartixid", int64_t(100)).bind("photo", int64_t(-2)).bind("@haupt", "WAHR");
@@ -46,7 +53,7 @@ TEST_F(SqlDatabase, ParametersByPositionAndByName) {
             "x'); DROP TABLE Objektphotos; --");
 }
 
-TEST_F(SqlDatabase, NullsAndRowsByNameAndPosition) {
+TEST_P(SqlDatabase, NullsAndRowsByNameAndPosition) {
   db.execute("INSERT INTO Objektphotos VALUES (?, ?, ?, ?)", {int64_t(1), int64_t(100), null(), "Größe"});
   auto st = db.prepare("SELECT PKEY, KARTIXID, PhotoID, Hauptphoto FROM Objektphotos");
   ASSERT_TRUE(st.step());
@@ -64,7 +71,7 @@ TEST_F(SqlDatabase, NullsAndRowsByNameAndPosition) {
   EXPECT_EQ(db.scalar("SELECT PKEY FROM Objektphotos WHERE PKEY = ?", {int64_t(9)}), std::nullopt);
 }
 
-TEST_F(SqlDatabase, UserTablesLeaveTheSystemTablesOut) {
+TEST_P(SqlDatabase, UserTablesLeaveTheSystemTablesOut) {
   db.exec(schema::kCreateLifecycle);  // AUTOINCREMENT makes SQLite's own sqlite_sequence table
   db.exec("CREATE TABLE Zweite (A INTEGER)");
   EXPECT_EQ(db.tables(), (std::vector<std::string>{"Objektphotos", "KX_SYS_LIFECYCLE", "Zweite"}));
@@ -72,7 +79,7 @@ TEST_F(SqlDatabase, UserTablesLeaveTheSystemTablesOut) {
   EXPECT_FALSE(db.hasTable("sqlite_sequence"));
 }
 
-TEST_F(SqlDatabase, TransactionsCommitOrRollBack) {
+TEST_P(SqlDatabase, TransactionsCommitOrRollBack) {
   {
     Database::Transaction tx(db);
     db.execute("INSERT INTO Objektphotos (PKEY) VALUES (1)");
@@ -83,12 +90,14 @@ TEST_F(SqlDatabase, TransactionsCommitOrRollBack) {
     db.execute("INSERT INTO Objektphotos (PKEY) VALUES (2)");
   }  // no commit: rolled back
   EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Objektphotos").value(), Value(int64_t(1)));
-  Database other(dir.file("projekt.db"), OpenMode::ReadOnly);
+  Database other;
+  open(other, dir.file("projekt.db"), OpenMode::ReadOnly);
   EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM Objektphotos").value(), Value(int64_t(1)));
 }
 
-TEST_F(SqlDatabase, FailedStatementsCarryTheDatabasesErrorText) {
-  EXPECT_NE(errorOf([&] { db.prepare("SELEKT * FROM Objektphotos"); }).find("syntax error"), std::string::npos);
+TEST_P(SqlDatabase, FailedStatementsCarryTheDatabasesErrorText) {
+  // SQLite finds the fault when preparing, an ODBC driver may find it only when the statement runs.
+  EXPECT_NE(errorOf([&] { db.execute("SELEKT * FROM Objektphotos"); }).find("syntax error"), std::string::npos);
   EXPECT_NE(errorOf([&] { db.execute("SELECT * FROM Fehlt"); }).find("no such table: Fehlt"), std::string::npos);
   db.exec(schema::kCreateFotos);
   db.exec(schema::kCreateFotosPrimaryKey);
@@ -100,10 +109,11 @@ TEST_F(SqlDatabase, FailedStatementsCarryTheDatabasesErrorText) {
   EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Fotos").value(), Value(int64_t(1)));
   Database closed;
   EXPECT_THROW(closed.prepare("SELECT 1"), Error);
-  EXPECT_THROW(Database(dir.file("gibt/es/nicht.db"), OpenMode::ReadWrite), Error);
+  Database missing;
+  EXPECT_THROW(open(missing, dir.file("gibt/es/nicht.db"), OpenMode::ReadWrite), Error);
 }
 
-TEST_F(SqlDatabase, QueriesReadRowsAndNeverWrite) {
+TEST_P(SqlDatabase, QueriesReadRowsAndNeverWrite) {
   db.execute("INSERT INTO Objektphotos VALUES (1, 100, 7, 'WAHR'), (2, 100, NULL, 'FALSCH')");
   EXPECT_EQ(db.queryRows("SELECT PKEY, PhotoID, Hauptphoto FROM Objektphotos ORDER BY PKEY", "|"),
             (std::vector<std::string>{"1|7|WAHR", "2||FALSCH"}));
@@ -125,7 +135,7 @@ TEST_F(SqlDatabase, QueriesReadRowsAndNeverWrite) {
   EXPECT_NE(errorOf([&] { db.queryRows("SELECT * FROM Fehlt", "|"); }).find("no such table: Fehlt"), std::string::npos);
 }
 
-TEST_F(SqlDatabase, ProjectTablesAreCreatedWithTheirColumnsAndKeys) {
+TEST_P(SqlDatabase, ProjectTablesAreCreatedWithTheirColumnsAndKeys) {
   db.exec(schema::kCreateFotos);
   db.exec(schema::kCreateFotosPrimaryKey);
   db.exec(schema::kCreateLifecycle);
@@ -166,6 +176,9 @@ TEST_F(SqlDatabase, ProjectTablesAreCreatedWithTheirColumnsAndKeys) {
   EXPECT_EQ(db.execute(schema::kEmptyMappingObjRef), 1);
   EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM MappingObjRef").value(), Value(int64_t(0)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SqlDatabase, ::testing::Values(backends::kSqliteDirect, backends::kSqliteOdbc),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kx::sql
