@@ -177,6 +177,88 @@ TEST_P(SqlDatabase, ProjectTablesAreCreatedWithTheirColumnsAndKeys) {
   EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM MappingObjRef").value(), Value(int64_t(0)));
 }
 
+TEST_P(SqlDatabase, ValuesComeBackAsTheyWentIn) {
+  db.exec("CREATE TABLE Werte (I INTEGER, R REAL, T TEXT)");
+  const std::string umlauts = "Größe äöü ÄÖÜ ß – Bäume 🌳";
+  std::string long300(300, 'x');  // beyond Jet's 255-character text columns
+  std::string long3000;
+  while (long3000.size() < 3000) long3000 += "Röhricht-Ufer ";  // longer than one read of a text
+  struct Case {
+    const char* column;
+    Value value;
+  } cases[] = {
+      {"I", int64_t(0)},
+      {"I", int64_t(-1)},
+      {"I", int64_t(INT32_MIN) - 1},
+      {"I", int64_t(INT64_MAX)},
+      {"R", 2.5},
+      {"R", -1e-300},
+      {"T", std::string()},
+      {"T", umlauts},
+      {"T", long300},
+      {"T", long3000},
+      {"T", std::string("x'); DROP TABLE Werte; --")},
+      {"T", null()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " = " + toText(c.value).substr(0, 40));
+    db.execute("DELETE FROM Werte");
+    db.execute(std::string("INSERT INTO Werte (") + c.column + ") VALUES (?)", {c.value});
+    auto st = db.prepare(std::string("SELECT ") + c.column + " FROM Werte WHERE " + c.column +
+                         (isNull(c.value) ? " IS NULL" : " = ?"));
+    if (!isNull(c.value)) st.bind(1, c.value);
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.value(0), c.value);
+    EXPECT_FALSE(st.step());
+  }
+}
+
+TEST_P(SqlDatabase, ParametersAreNumberedAlikeOnEveryBackend) {
+  db.execute("INSERT INTO Objektphotos VALUES (1, 100, 7, 'WAHR'), (2, 200, 7, 'FALSCH'), (3, 100, 8, NULL)");
+  // One name used twice is one parameter; "?" after "?2" is number 3.
+  auto st = db.prepare(
+      "SELECT COUNT(*) FROM Objektphotos WHERE (KARTIXID = :id OR PKEY * 100 = :id) AND PhotoID = ?2 AND PKEY < ?");
+  st.bind("id", int64_t(100)).bind(2, int64_t(7)).bind(3, int64_t(9));
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.integer(0), 1);
+  // A parameter left unbound is null; a literal holding "?" or ":x" is no parameter.
+  auto unbound = db.prepare("SELECT COUNT(*) FROM Objektphotos WHERE Hauptphoto = ? OR Hauptphoto = '?:x'");
+  ASSERT_TRUE(unbound.step());
+  EXPECT_EQ(unbound.integer(0), 0);
+  EXPECT_THROW(db.prepare("SELECT 1 FROM Objektphotos WHERE PKEY = ?").bind(2, int64_t(1)), Error);
+}
+
+TEST_P(SqlDatabase, ChangesCountTheRowsMet) {
+  db.execute("INSERT INTO Objektphotos VALUES (1, 100, 7, 'WAHR'), (2, 100, 8, 'FALSCH'), (3, 300, 8, NULL)");
+  EXPECT_EQ(db.execute("UPDATE Objektphotos SET Hauptphoto = ? WHERE KARTIXID = ?", {"FALSCH", int64_t(100)}), 2);
+  EXPECT_EQ(db.execute("UPDATE Objektphotos SET Hauptphoto = ? WHERE KARTIXID = ?", {"FALSCH", int64_t(999)}), 0);
+  EXPECT_EQ(db.execute("DELETE FROM Objektphotos WHERE PhotoID = ?", {int64_t(8)}), 2);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Objektphotos").value(), Value(int64_t(1)));
+}
+
+TEST_P(SqlDatabase, NamesQuotedByTheConnectionAreNamesOnly) {
+  // Table and column names as the application definition may spell them.
+  const char* names[] = {"Fotos", "Vit A", "Muffin/Bread", "Größe", "Zitat\"Name", "a'; DROP TABLE Objektphotos; --"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string table = db.quoteName(name), column = db.quoteName(std::string(name) + " Spalte");
+    db.exec("CREATE TABLE " + table + " (" + column + " TEXT)");
+    db.execute("INSERT INTO " + table + " (" + column + ") VALUES (?)", {name});
+    EXPECT_EQ(toText(db.scalar("SELECT " + column + " FROM " + table).value()), name);
+    EXPECT_TRUE(db.hasTable(name));
+    EXPECT_EQ(db.columns(name), std::vector<std::string>{std::string(name) + " Spalte"});
+  }
+  EXPECT_TRUE(db.hasTable("Objektphotos"));
+}
+
+TEST_P(SqlDatabase, OneTransactionAtATime) {
+  Database::Transaction tx(db);
+  EXPECT_THROW({ Database::Transaction second(db); }, Error);
+  db.execute("INSERT INTO Objektphotos (PKEY) VALUES (1)");
+  tx.commit();
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Objektphotos").value(), Value(int64_t(1)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SqlDatabase, ::testing::Values(backends::kSqliteDirect, backends::kSqliteOdbc),
                          [](const auto& info) { return std::string(info.param.name); });
 

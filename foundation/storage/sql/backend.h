@@ -29,6 +29,8 @@ class Cursor {
   virtual Value value(int index) const = 0;
   // Whether running the statement can change nothing.
   virtual bool readOnly() const = 0;
+  // Whether the statement gives rows (has result columns).
+  virtual bool query() const = 0;
 };
 
 class Connection {
@@ -48,7 +50,19 @@ class Connection {
   virtual Backend kind() const = 0;
   // The SQLite handle, or nullptr for another backend.
   virtual sqlite3* sqliteHandle() const { return nullptr; }
+
+ protected:
+  // The first column of every row of a query, as text; parameter (when
+  // given) bound to ?1.
+  std::vector<std::string> firstColumn(const char* sql, const std::string* parameter);
 };
+
+// SQLite's own lists of user tables (in creation order) and of a table's
+// columns (parameter 1: the table), read by both backends.
+inline constexpr const char* kSqliteTables =
+    "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+    "ORDER BY rowid";
+inline constexpr const char* kSqliteColumns = "SELECT name FROM pragma_table_info(?1)";
 
 std::unique_ptr<Connection> openSqlite(const std::string& path, OpenMode mode);
 // A connection string ("Driver={...};..." or "DSN=...") through the ODBC

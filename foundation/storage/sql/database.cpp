@@ -55,6 +55,14 @@ std::optional<int64_t> toInteger(const Value& v) {
   return std::nullopt;
 }
 
+std::vector<std::string> backend::Connection::firstColumn(const char* sql, const std::string* parameter) {
+  auto cursor = prepare(sql);
+  if (parameter) cursor->bind(1, *parameter);
+  std::vector<std::string> out;
+  while (cursor->step()) out.push_back(toText(cursor->value(0)));
+  return out;
+}
+
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(std::unique_ptr<backend::Cursor> cursor) : cursor_(std::move(cursor)) {}
@@ -175,7 +183,7 @@ Statement Database::prepareQuery(const std::string& sql) {
   Statement st = prepare(sql);
   if (!st.cursor_->readOnly())
     throw Error("Die Anweisung würde die Datenbank ändern; hier sind nur lesende Abfragen erlaubt: " + sql);
-  if (st.columnCount() == 0) throw Error("Die Anweisung ist keine Abfrage (sie liefert keine Spalten): " + sql);
+  if (!st.cursor_->query()) throw Error("Die Anweisung ist keine Abfrage (sie liefert keine Spalten): " + sql);
   return st;
 }
 

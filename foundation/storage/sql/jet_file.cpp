@@ -42,7 +42,7 @@ std::string bracedConnectionValue(const std::string& value) {
 }
 
 std::string jetConnectionString(const std::string& path, OpenMode mode) {
-  std::string s = "Driver=" + bracedConnectionValue(jetDriverName()) + ";Dbq=" + connectionValue(path) + ";";
+  std::string s = "Driver=" + bracedConnectionValue(jetDriverName()) + ";DBQ=" + connectionValue(path) + ";";
   if (mode == OpenMode::ReadOnly) s += "ReadOnly=1;";
   return s;
 }

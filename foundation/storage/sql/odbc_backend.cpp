@@ -1,8 +1,11 @@
 // The ODBC backend: a connection through the ODBC driver manager (unixODBC
-// on Linux, the system's on Windows). Texts cross the API as UTF-16 through
-// the wide functions; values are bound with SQLBindParameter, never spliced.
-// The driver's dialect decides how names are quoted and how the key of the
-// last inserted row is asked for.
+// on Linux, the system's on Windows). Values are bound with
+// SQLBindParameter, never spliced, and travel as UTF-16 (SQL_C_WCHAR), which
+// the drivers convert themselves. Statement texts, names and messages go
+// through the wide functions where the driver manager converts them right
+// (Windows), else as UTF-8 through the narrow ones (odbc_text_*.cpp). The
+// driver's dialect decides how names are quoted and how the key of the last
+// inserted row is asked for.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -13,10 +16,18 @@
 #include "foundation/storage/sql/sql_text.h"
 
 namespace kx::sql::backend {
+
+// Whether this system's driver manager converts wide texts right for every
+// driver (odbc_text_*.cpp).
+bool odbcWideText();
+
 namespace {
 
 // The SQL a driver speaks, as far as this layer cares.
 enum class Dialect { Jet, Sqlite, Other };
+
+// Whether statement texts, names and messages go through the wide functions.
+const bool kWide = odbcWideText();
 
 std::u16string wide(std::string_view utf8) { return cp::utf8ToUtf16(utf8); }
 
@@ -26,22 +37,54 @@ std::string narrow(const SQLWCHAR* p, size_t chars) {
   return cp::utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(p), chars));
 }
 
+// A text for the driver manager in both forms: UTF-16 for the wide
+// functions, UTF-8 for the narrow ones.
+struct CallText {
+  explicit CallText(std::string_view utf8) : a(utf8), w(wide(utf8)) {}
+  SQLCHAR* narrowPtr() { return reinterpret_cast<SQLCHAR*>(a.data()); }
+  SQLWCHAR* widePtr() { return wptr(w); }
+  template <class Length>
+  Length narrowLength() const { return static_cast<Length>(a.size()); }
+  template <class Length>
+  Length wideLength() const { return static_cast<Length>(w.size()); }
+  std::string a;
+  std::u16string w;
+};
+
+// A text the driver manager wrote into a buffer: length in characters (wide)
+// or bytes (narrow), cut to the buffer.
+std::string written(const SQLWCHAR* buffer, size_t room, SQLLEN length) {
+  return narrow(buffer, std::min<size_t>(static_cast<size_t>(std::max<SQLLEN>(length, 0)), room - 1));
+}
+std::string written(const SQLCHAR* buffer, size_t room, SQLLEN length) {
+  return std::string(reinterpret_cast<const char*>(buffer),
+                     std::min<size_t>(static_cast<size_t>(std::max<SQLLEN>(length, 0)), room - 1));
+}
+
 bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
 // The driver's diagnostic texts of a handle, joined by "; ".
 std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
   std::string out;
   for (SQLSMALLINT record = 1;; ++record) {
-    SQLWCHAR state[6] = {};
     SQLINTEGER native = 0;
-    SQLWCHAR message[1024] = {};
     SQLSMALLINT length = 0;
-    const SQLRETURN rc = SQLGetDiagRecW(type, handle, record, state, &native, message,
-                                        static_cast<SQLSMALLINT>(std::size(message)), &length);
-    if (!ok(rc)) break;
-    const size_t chars = std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), std::size(message) - 1);
+    std::string message;
+    if (kWide) {
+      SQLWCHAR state[6] = {}, text[1024] = {};
+      if (!ok(SQLGetDiagRecW(type, handle, record, state, &native, text, static_cast<SQLSMALLINT>(std::size(text)),
+                             &length)))
+        break;
+      message = written(text, std::size(text), length);
+    } else {
+      SQLCHAR state[6] = {}, text[2048] = {};
+      if (!ok(SQLGetDiagRec(type, handle, record, state, &native, text, static_cast<SQLSMALLINT>(std::size(text)),
+                            &length)))
+        break;
+      message = written(text, std::size(text), length);
+    }
     if (!out.empty()) out += "; ";
-    out += narrow(message, chars);
+    out += message;
   }
   return out;
 }
@@ -121,12 +164,15 @@ std::optional<std::string> readBytes(const Handle& h, SQLUSMALLINT column) {
 // spelling gives them and bound to the plain markers when it runs.
 class OdbcCursor : public Cursor {
  public:
-  OdbcCursor(SQLHDBC dbc, const std::string& sql) : h_(dbc), source_(sql), markers_(text::plainMarkers(sql)) {
+  OdbcCursor(SQLHDBC dbc, bool bigIntegers, const std::string& sql)
+      : h_(dbc), bigIntegers_(bigIntegers), source_(sql), markers_(text::plainMarkers(sql)) {
     for (int n : markers_.numbers)
       if (n < 1) throw Error("Ungültige Parameternummer in der Anweisung: " + sql);
     params_.resize(static_cast<size_t>(markers_.count));
-    std::u16string w = wide(markers_.sql);
-    h_.check(SQLPrepareW(h_.get(), wptr(w), static_cast<SQLINTEGER>(w.size())), "SQLPrepare");
+    CallText t(markers_.sql);
+    h_.check(kWide ? SQLPrepareW(h_.get(), t.widePtr(), t.wideLength<SQLINTEGER>())
+                   : SQLPrepare(h_.get(), t.narrowPtr(), t.narrowLength<SQLINTEGER>()),
+             "SQLPrepare");
   }
 
   int parameterIndex(const std::string& name) const override {
@@ -180,6 +226,8 @@ class OdbcCursor : public Cursor {
   }
 
   bool readOnly() const override { return text::isPlainQuery(source_); }
+  // Drivers may describe the result only once the statement ran; a SELECT has one.
+  bool query() const override { return text::isPlainQuery(source_); }
 
  private:
   void run() {
@@ -243,13 +291,22 @@ class OdbcCursor : public Cursor {
     SQLSMALLINT count = 0;
     if (!ok(SQLNumResultCols(h_.get(), &count))) count = 0;
     for (SQLSMALLINT c = 1; c <= count; ++c) {
-      SQLWCHAR name[256] = {};
       SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
       SQLULEN size = 0;
-      h_.check(SQLDescribeColW(h_.get(), static_cast<SQLUSMALLINT>(c), name, static_cast<SQLSMALLINT>(std::size(name)),
-                               &length, &type, &size, &digits, &nullable),
-               "SQLDescribeCol");
-      names_.push_back(narrow(name, std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), 255)));
+      const auto column = static_cast<SQLUSMALLINT>(c);
+      if (kWide) {
+        SQLWCHAR name[256] = {};
+        h_.check(SQLDescribeColW(h_.get(), column, name, static_cast<SQLSMALLINT>(std::size(name)), &length, &type,
+                                 &size, &digits, &nullable),
+                 "SQLDescribeCol");
+        names_.push_back(written(name, std::size(name), length));
+      } else {
+        SQLCHAR name[512] = {};
+        h_.check(SQLDescribeCol(h_.get(), column, name, static_cast<SQLSMALLINT>(std::size(name)), &length, &type,
+                                &size, &digits, &nullable),
+                 "SQLDescribeCol");
+        names_.push_back(written(name, std::size(name), length));
+      }
       types_.push_back(type);
     }
     described_ = true;
@@ -263,16 +320,21 @@ class OdbcCursor : public Cursor {
   Value readValue(SQLUSMALLINT column, SQLSMALLINT type) {
     SQLLEN indicator = 0;
     switch (type) {
+      case SQL_INTEGER:
+        // SQLite's integers are 64 bits whatever the column says.
+        if (bigIntegers_) return readBigInteger(column);
+        [[fallthrough]];
       case SQL_BIT:
       case SQL_TINYINT:
-      case SQL_SMALLINT:
-      case SQL_INTEGER:
-      case SQL_BIGINT: {
-        int64_t v = 0;
-        h_.check(SQLGetData(h_.get(), column, SQL_C_SBIGINT, &v, sizeof v, &indicator), "SQLGetData");
+      case SQL_SMALLINT: {
+        // 32 bits as the C type every driver converts to (MDB Tools knows no 64-bit one).
+        SQLINTEGER v = 0;
+        h_.check(SQLGetData(h_.get(), column, SQL_C_SLONG, &v, sizeof v, &indicator), "SQLGetData");
         if (indicator == SQL_NULL_DATA) return std::monostate{};
-        return v;
+        return int64_t{v};
       }
+      case SQL_BIGINT:
+        return readBigInteger(column);
       case SQL_REAL:
       case SQL_FLOAT:
       case SQL_DOUBLE: {
@@ -304,7 +366,16 @@ class OdbcCursor : public Cursor {
     }
   }
 
+  Value readBigInteger(SQLUSMALLINT column) {
+    int64_t v = 0;
+    SQLLEN indicator = 0;
+    h_.check(SQLGetData(h_.get(), column, SQL_C_SBIGINT, &v, sizeof v, &indicator), "SQLGetData");
+    if (indicator == SQL_NULL_DATA) return std::monostate{};
+    return v;
+  }
+
   Handle h_;
+  bool bigIntegers_;
   std::string source_;
   text::Markers markers_;
   std::vector<Value> params_;
@@ -332,11 +403,13 @@ class OdbcConnection : public Connection {
     }
     if (mode == OpenMode::ReadOnly)
       SQLSetConnectAttr(dbc_, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    std::u16string w = wide(connectionString);
-    SQLWCHAR out[1024];
+    CallText t(connectionString);
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnectW(dbc_, nullptr, wptr(w), static_cast<SQLSMALLINT>(w.size()), out,
-                                           static_cast<SQLSMALLINT>(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc =
+        kWide ? SQLDriverConnectW(dbc_, nullptr, t.widePtr(), t.wideLength<SQLSMALLINT>(), nullptr, 0, &outLength,
+                                  SQL_DRIVER_NOPROMPT)
+              : SQLDriverConnect(dbc_, nullptr, t.narrowPtr(), t.narrowLength<SQLSMALLINT>(), nullptr, 0, &outLength,
+                                 SQL_DRIVER_NOPROMPT);
     if (!ok(rc)) {
       std::string text = diagnostics(SQL_HANDLE_DBC, dbc_);
       SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
@@ -346,7 +419,8 @@ class OdbcConnection : public Connection {
     connected_ = true;
     const std::string dbms = upper(info(SQL_DBMS_NAME));
     const std::string driver = upper(info(SQL_DRIVER_NAME));
-    if (dbms.find("ACCESS") != std::string::npos || driver.find("MDB") != std::string::npos ||
+    if (dbms.find("ACCESS") != std::string::npos || dbms.find("MDB") != std::string::npos ||
+        driver.find("MDB") != std::string::npos ||
         driver.find("ACE") != std::string::npos || driver.find("ODBCJT") != std::string::npos)
       dialect_ = Dialect::Jet;
     else if (dbms.find("SQLITE") != std::string::npos)
@@ -366,14 +440,15 @@ class OdbcConnection : public Connection {
 
   std::unique_ptr<Cursor> prepare(const std::string& sql) override {
     if (text::splitStatements(sql).empty()) throw Error("Leere Anweisung");
-    return std::make_unique<OdbcCursor>(dbc_, sql);
+    return std::make_unique<OdbcCursor>(dbc_, dialect_ == Dialect::Sqlite, sql);
   }
 
   void exec(const std::string& sql) override {
     for (const auto& statement : text::splitStatements(sql)) {
       Handle h(dbc_);
-      std::u16string w = wide(statement);
-      const SQLRETURN rc = SQLExecDirectW(h.get(), wptr(w), static_cast<SQLINTEGER>(w.size()));
+      CallText t(statement);
+      const SQLRETURN rc = kWide ? SQLExecDirectW(h.get(), t.widePtr(), t.wideLength<SQLINTEGER>())
+                                 : SQLExecDirect(h.get(), t.narrowPtr(), t.narrowLength<SQLINTEGER>());
       if (rc != SQL_NO_DATA) h.check(rc, "SQLExecDirect");
     }
   }
@@ -383,15 +458,20 @@ class OdbcConnection : public Connection {
                         : dialect_ == Dialect::Sqlite ? "SELECT last_insert_rowid()"
                                                       : nullptr;
     if (!query) throw Error("Der ODBC-Treiber nennt den Schlüssel der zuletzt eingefügten Zeile nicht");
-    OdbcCursor cursor(dbc_, query);
+    OdbcCursor cursor(dbc_, dialect_ == Dialect::Sqlite, query);
     if (!cursor.step()) return 0;
     return toInteger(cursor.value(0)).value_or(0);
   }
 
   std::vector<std::string> tables() override {
+    // The SQLite driver's catalog functions lose letters beyond ASCII; its
+    // queries do not.
+    if (dialect_ == Dialect::Sqlite) return firstColumn(kSqliteTables, nullptr);
     Handle h(dbc_);
-    std::u16string type = u"TABLE";
-    h.check(SQLTablesW(h.get(), nullptr, 0, nullptr, 0, nullptr, 0, wptr(type), static_cast<SQLSMALLINT>(type.size())),
+    CallText type("TABLE");
+    h.check(kWide ? SQLTablesW(h.get(), nullptr, 0, nullptr, 0, nullptr, 0, type.widePtr(), type.wideLength<SQLSMALLINT>())
+                  : SQLTables(h.get(), nullptr, 0, nullptr, 0, nullptr, 0, type.narrowPtr(),
+                              type.narrowLength<SQLSMALLINT>()),
             "SQLTables");
     std::vector<std::string> out;
     while (fetch(h))
@@ -400,11 +480,14 @@ class OdbcConnection : public Connection {
   }
 
   std::vector<std::string> columns(const std::string& table) override {
+    if (dialect_ == Dialect::Sqlite) return firstColumn(kSqliteColumns, &table);
     Handle h(dbc_);
     // The table argument is a pattern ("_" and "%" match any character):
     // rows of other tables it matches are left out below.
-    std::u16string w = wide(table);
-    h.check(SQLColumnsW(h.get(), nullptr, 0, nullptr, 0, wptr(w), static_cast<SQLSMALLINT>(w.size()), nullptr, 0),
+    CallText t(table);
+    h.check(kWide ? SQLColumnsW(h.get(), nullptr, 0, nullptr, 0, t.widePtr(), t.wideLength<SQLSMALLINT>(), nullptr, 0)
+                  : SQLColumns(h.get(), nullptr, 0, nullptr, 0, t.narrowPtr(), t.narrowLength<SQLSMALLINT>(), nullptr,
+                               0),
             "SQLColumns");
     std::vector<std::string> out;
     const std::string key = upper(table);
@@ -445,11 +528,12 @@ class OdbcConnection : public Connection {
   Backend kind() const override { return Backend::Odbc; }
 
  private:
+
   // Tables the database keeps for itself that a driver may list as user tables.
   bool systemTable(const std::string& name) const {
     const std::string key = upper(name);
     if (dialect_ == Dialect::Sqlite) return key.rfind("SQLITE_", 0) == 0;
-    if (dialect_ == Dialect::Jet) return key.rfind("MSYS", 0) == 0;
+    if (dialect_ == Dialect::Jet) return key.rfind("MSYS", 0) == 0 || key.rfind("~", 0) == 0;
     return false;
   }
 
@@ -475,12 +559,15 @@ class OdbcConnection : public Connection {
   }
 
   std::string info(SQLUSMALLINT what) const {
-    SQLWCHAR buffer[256] = {};
-    SQLSMALLINT length = 0;
-    if (!ok(SQLGetInfoW(dbc_, what, buffer, sizeof buffer, &length))) return {};
-    const size_t chars = std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)) / sizeof(SQLWCHAR),
-                                          std::size(buffer) - 1);
-    return narrow(buffer, chars);
+    SQLSMALLINT length = 0;  // in bytes, both ways
+    if (kWide) {
+      SQLWCHAR buffer[256] = {};
+      if (!ok(SQLGetInfoW(dbc_, what, buffer, sizeof buffer, &length))) return {};
+      return written(buffer, std::size(buffer), length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)));
+    }
+    SQLCHAR buffer[512] = {};
+    if (!ok(SQLGetInfo(dbc_, what, buffer, sizeof buffer, &length))) return {};
+    return written(buffer, std::size(buffer), length);
   }
 
   SQLHENV env_ = SQL_NULL_HENV;

@@ -59,6 +59,7 @@ class SqliteCursor : public Cursor {
   }
 
   bool readOnly() const override { return sqlite3_stmt_readonly(stmt_) != 0; }
+  bool query() const override { return columnCount() > 0; }
 
  private:
   sqlite3* db_;
@@ -90,14 +91,10 @@ class SqliteConnection : public Connection {
   int64_t lastInsertId() override { return sqlite3_last_insert_rowid(db_); }
 
   std::vector<std::string> tables() override {
-    return names("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                 "ORDER BY rowid",
-                 nullptr);
+    return firstColumn(kSqliteTables, nullptr);
   }
 
-  std::vector<std::string> columns(const std::string& table) override {
-    return names("SELECT name FROM pragma_table_info(?1)", &table);
-  }
+  std::vector<std::string> columns(const std::string& table) override { return firstColumn(kSqliteColumns, &table); }
 
   std::string errorText() const override { return sqlite3_errmsg(db_); }
   void begin() override { exec("BEGIN"); }
@@ -108,14 +105,6 @@ class SqliteConnection : public Connection {
   sqlite3* sqliteHandle() const override { return db_; }
 
  private:
-  std::vector<std::string> names(const char* sql, const std::string* parameter) {
-    auto cursor = prepare(sql);
-    if (parameter) cursor->bind(1, *parameter);
-    std::vector<std::string> out;
-    while (cursor->step()) out.push_back(toText(cursor->value(0)));
-    return out;
-  }
-
   sqlite3* db_;
 };
 
