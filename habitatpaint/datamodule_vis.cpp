@@ -103,7 +103,7 @@ void TDataModuleVis::Readclassification(const std::string& pTableName, TClassifi
   const char* table = pTableName.c_str();
   std::vector<std::pair<std::string, int32_t>> rows;
   try {
-    auto q = prepare(table, "SELECT ShortName, Klasse FROM " + sql::quoteIdentifier(pTableName));
+    auto q = prepare(table, "SELECT ShortName, Klasse FROM " + ADOConnectionMappingDB.quoteName(pTableName));
     while (q.step()) {
       const auto klasse = q.integer(1);
       if (!klasse || *klasse < INT32_MIN || *klasse > INT32_MAX) continue;

@@ -1,10 +1,13 @@
+// The connection and statement classes over their backend (backend.h): the
+// parts both backends share, and the choice of backend by the file's header.
 #include "foundation/storage/sql/database.h"
-
-#include <sqlite3.h>
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+
+#include "foundation/storage/sql/backend.h"
+#include "foundation/storage/sql/jet_file.h"
 
 namespace kx::sql {
 namespace {
@@ -52,46 +55,34 @@ std::optional<int64_t> toInteger(const Value& v) {
   return std::nullopt;
 }
 
+std::vector<std::string> backend::Connection::firstColumn(const char* sql, const std::string* parameter) {
+  auto cursor = prepare(sql);
+  if (parameter) cursor->bind(1, *parameter);
+  std::vector<std::string> out;
+  while (cursor->step()) out.push_back(toText(cursor->value(0)));
+  return out;
+}
+
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
-
-Statement& Statement::operator=(Statement&& o) noexcept {
-  if (this != &o) {
-    if (stmt_) sqlite3_finalize(stmt_);
-    db_ = o.db_;
-    stmt_ = o.stmt_;
-    o.stmt_ = nullptr;
-  }
-  return *this;
-}
-
-Statement::~Statement() {
-  if (stmt_) sqlite3_finalize(stmt_);
-}
+Statement::Statement(std::unique_ptr<backend::Cursor> cursor) : cursor_(std::move(cursor)) {}
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+Statement::~Statement() = default;
 
 Statement& Statement::bind(int position, const Value& v) {
-  int rc = SQLITE_OK;
-  if (auto p = std::get_if<int64_t>(&v))
-    rc = sqlite3_bind_int64(stmt_, position, *p);
-  else if (auto p = std::get_if<double>(&v))
-    rc = sqlite3_bind_double(stmt_, position, *p);
-  else if (auto p = std::get_if<std::string>(&v))
-    rc = sqlite3_bind_text(stmt_, position, p->data(), static_cast<int>(p->size()), SQLITE_TRANSIENT);
-  else
-    rc = sqlite3_bind_null(stmt_, position);
-  if (rc != SQLITE_OK) throw Error(db_->errorText());
+  cursor_->bind(position, v);
   return *this;
 }
 
 Statement& Statement::bind(const std::string& name, const Value& v) {
-  int idx = sqlite3_bind_parameter_index(stmt_, name.c_str());
+  int idx = cursor_->parameterIndex(name);
   if (idx == 0 && !name.empty()) {
     // The statement may write the parameter with another prefix than the caller.
     const bool prefixed = name[0] == ':' || name[0] == '@' || name[0] == '$';
     const std::string bare = prefixed ? name.substr(1) : name;
     for (const char* prefix : {":", "@", "$"}) {
-      idx = sqlite3_bind_parameter_index(stmt_, (prefix + bare).c_str());
+      idx = cursor_->parameterIndex(prefix + bare);
       if (idx) break;
     }
   }
@@ -105,29 +96,17 @@ Statement& Statement::bindAll(std::initializer_list<Value> values) {
   return *this;
 }
 
-bool Statement::step() {
-  const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  const std::string text = db_->errorText();
-  sqlite3_reset(stmt_);
-  throw Error(text);
-}
+bool Statement::step() { return cursor_->step(); }
 
 int64_t Statement::execute() {
   while (step()) {
   }
-  return sqlite3_changes64(db_->handle());
+  return cursor_->changes();
 }
 
-void Statement::reset() { sqlite3_reset(stmt_); }
-
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
-
-std::string Statement::columnName(int index) const {
-  const char* n = sqlite3_column_name(stmt_, index);
-  return n ? n : "";
-}
+void Statement::reset() { cursor_->reset(); }
+int Statement::columnCount() const { return cursor_->columnCount(); }
+std::string Statement::columnName(int index) const { return cursor_->columnName(index); }
 
 int Statement::columnIndex(const std::string& name) const {
   const std::string key = lower(name);
@@ -142,20 +121,9 @@ int Statement::requireColumn(const std::string& name) const {
   return i;
 }
 
-Value Statement::value(int index) const {
-  switch (sqlite3_column_type(stmt_, index)) {
-    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(stmt_, index));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
-    case SQLITE_NULL: return std::monostate{};
-    default: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-      return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt_, index)));
-    }
-  }
-}
-
+Value Statement::value(int index) const { return cursor_->value(index); }
 Value Statement::value(const std::string& name) const { return value(requireColumn(name)); }
-bool Statement::isNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
+bool Statement::isNull(int index) const { return sql::isNull(value(index)); }
 bool Statement::isNull(const std::string& name) const { return isNull(requireColumn(name)); }
 std::string Statement::text(int index) const { return toText(value(index)); }
 std::string Statement::text(const std::string& name) const { return text(requireColumn(name)); }
@@ -166,60 +134,56 @@ std::optional<int64_t> Statement::integer(const std::string& name) const {
 
 // ---------------------------------------------------------------- Database
 
+Database::Database() = default;
 Database::Database(const std::string& path, OpenMode mode) { open(path, mode); }
-
 Database::~Database() { close(); }
-
-Database::Database(Database&& o) noexcept : db_(o.db_), path_(std::move(o.path_)) { o.db_ = nullptr; }
+Database::Database(Database&& o) noexcept = default;
 
 Database& Database::operator=(Database&& o) noexcept {
   if (this != &o) {
     close();
-    db_ = o.db_;
+    conn_ = std::move(o.conn_);
     path_ = std::move(o.path_);
-    o.db_ = nullptr;
   }
   return *this;
 }
 
 void Database::open(const std::string& path, OpenMode mode) {
   close();
-  int flags = SQLITE_OPEN_READWRITE;
-  if (mode == OpenMode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
-  if (mode == OpenMode::ReadOnly) flags = SQLITE_OPEN_READONLY;
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (db) sqlite3_close(db);
-    throw Error(text + ": " + path);
+  if (isJetFile(path)) {
+    try {
+      conn_ = backend::openOdbc(jetConnectionString(path, mode), mode);
+    } catch (const Error& e) {
+      throw Error(std::string(e.what()) + ": " + path);
+    }
+  } else {
+    conn_ = backend::openSqlite(path, mode);
   }
-  sqlite3_busy_timeout(db, 5000);
-  db_ = db;
   path_ = path;
 }
 
-void Database::close() noexcept {
-  if (db_) {
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-  }
+void Database::connect(const std::string& connectionString, OpenMode mode) {
+  close();
+  conn_ = backend::openOdbc(connectionString, mode);
+  path_ = connectionString;
 }
 
-Statement Database::prepare(const std::string& sql) {
-  if (!db_) throw Error("Die Datenbank ist nicht geöffnet");
-  sqlite3_stmt* stmt = nullptr;
-  const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
-  if (rc != SQLITE_OK) throw Error(errorText());
-  if (!stmt) throw Error("Leere Anweisung");
-  return Statement(this, stmt);
+void Database::close() noexcept { conn_.reset(); }
+
+backend::Connection& Database::conn() const {
+  if (!conn_) throw Error("Die Datenbank ist nicht geöffnet");
+  return *conn_;
 }
+
+Backend Database::backend() const { return conn().kind(); }
+
+Statement Database::prepare(const std::string& sql) { return Statement(conn().prepare(sql)); }
 
 Statement Database::prepareQuery(const std::string& sql) {
   Statement st = prepare(sql);
-  if (!sqlite3_stmt_readonly(st.stmt_))
+  if (!st.cursor_->readOnly())
     throw Error("Die Anweisung würde die Datenbank ändern; hier sind nur lesende Abfragen erlaubt: " + sql);
-  if (st.columnCount() == 0) throw Error("Die Anweisung ist keine Abfrage (sie liefert keine Spalten): " + sql);
+  if (!st.cursor_->query()) throw Error("Die Anweisung ist keine Abfrage (sie liefert keine Spalten): " + sql);
   return st;
 }
 
@@ -237,15 +201,7 @@ std::vector<std::string> Database::queryRows(const std::string& sql, std::string
   return rows;
 }
 
-void Database::exec(const std::string& sql) {
-  if (!db_) throw Error("Die Datenbank ist nicht geöffnet");
-  char* err = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string text = err ? err : errorText();
-    sqlite3_free(err);
-    throw Error(text);
-  }
-}
+void Database::exec(const std::string& sql) { conn().exec(sql); }
 
 int64_t Database::execute(const std::string& sql, std::initializer_list<Value> params) {
   Statement st = prepare(sql);
@@ -260,16 +216,8 @@ std::optional<Value> Database::scalar(const std::string& sql, std::initializer_l
   return st.value(0);
 }
 
-int64_t Database::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
-
-std::vector<std::string> Database::tables() const {
-  std::vector<std::string> out;
-  auto st = const_cast<Database*>(this)->prepare(
-      "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-      "ORDER BY rowid");
-  while (st.step()) out.push_back(st.text(0));
-  return out;
-}
+int64_t Database::lastInsertId() const { return conn_ ? conn_->lastInsertId() : 0; }
+std::vector<std::string> Database::tables() const { return conn().tables(); }
 
 bool Database::hasTable(const std::string& name) const {
   const std::string key = lower(name);
@@ -278,40 +226,25 @@ bool Database::hasTable(const std::string& name) const {
   return false;
 }
 
-std::vector<std::string> Database::columns(const std::string& table) const {
-  std::vector<std::string> out;
-  auto st = const_cast<Database*>(this)->prepare("SELECT name FROM pragma_table_info(?1)");
-  st.bind(1, table);
-  while (st.step()) out.push_back(st.text(0));
-  return out;
-}
+std::vector<std::string> Database::columns(const std::string& table) const { return conn().columns(table); }
+std::string Database::errorText() const { return conn_ ? conn_->errorText() : "Die Datenbank ist nicht geöffnet"; }
+std::string Database::quoteName(const std::string& name) const { return conn().quoteName(name); }
+sqlite3* Database::handle() const { return conn_ ? conn_->sqliteHandle() : nullptr; }
 
-std::string Database::errorText() const { return db_ ? sqlite3_errmsg(db_) : "Die Datenbank ist nicht geöffnet"; }
-
-Database::Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN"); }
+Database::Transaction::Transaction(Database& db) : db_(db) { db_.conn().begin(); }
 
 Database::Transaction::~Transaction() {
   if (!done_) {
     try {
-      db_.exec("ROLLBACK");
+      db_.conn().rollback();
     } catch (...) {
     }
   }
 }
 
 void Database::Transaction::commit() {
-  db_.exec("COMMIT");
+  db_.conn().commit();
   done_ = true;
-}
-
-std::string quoteIdentifier(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
 }
 
 }  // namespace kx::sql

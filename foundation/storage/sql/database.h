@@ -1,9 +1,12 @@
 #pragma once
 // The database layer: the project database, the application-definition
-// (Verfahren) database and the mapping database are SQLite files reached
-// through this small layer. Values always travel as bound parameters; table and
-// column names only ever come from fixed names, the mapping database or the
-// application definition (quoteIdentifier makes them safe to splice).
+// (Verfahren) database and the mapping database reached through one small
+// interface. A file opens through the backend its header asks for: an Access
+// (Jet) file through ODBC with the Access driver, any other file as SQLite;
+// connect() opens any ODBC connection string. Values always travel as bound
+// parameters; table and column names only ever come from fixed names, the
+// mapping database or the application definition, quoted by the connection's
+// quoteName.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -15,7 +18,6 @@
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kx::sql {
 
@@ -36,6 +38,13 @@ class Error : public std::runtime_error {
 };
 
 class Database;
+namespace backend {
+class Cursor;
+class Connection;
+}  // namespace backend
+
+// How a connection reaches its database.
+enum class Backend { Sqlite, Odbc };
 
 class Statement {
  public:
@@ -45,6 +54,8 @@ class Statement {
 
   // Parameters by 1-based position or by name (":name", "@name", "$name" or the bare
   // name; any of these finds the parameter whichever prefix the statement uses).
+  // Both backends number them alike: "?" takes the next number, "?N" number N,
+  // a name the number of its first use.
   Statement& bind(int position, const Value& value);
   Statement& bind(const std::string& name, const Value& value);
   Statement& bindAll(std::initializer_list<Value> values);
@@ -71,17 +82,17 @@ class Statement {
 
  private:
   friend class Database;
-  Statement(Database* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  explicit Statement(std::unique_ptr<backend::Cursor> cursor);
   int requireColumn(const std::string& name) const;
-  Database* db_ = nullptr;
-  sqlite3_stmt* stmt_ = nullptr;
+  std::unique_ptr<backend::Cursor> cursor_;
 };
 
 enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
 
 class Database {
  public:
-  Database() = default;
+  Database();
+  // open(path, mode).
   explicit Database(const std::string& path, OpenMode mode = OpenMode::ReadWriteCreate);
   ~Database();
   Database(const Database&) = delete;
@@ -89,11 +100,19 @@ class Database {
   Database(Database&&) noexcept;
   Database& operator=(Database&&) noexcept;
 
+  // Opens a database file: an Access (Jet) file through ODBC with the Access
+  // driver (jet_file.h), any other file as SQLite.
   void open(const std::string& path, OpenMode mode = OpenMode::ReadWriteCreate);
+  // Opens an ODBC connection string ("DSN=name;" or "Driver={name};...");
+  // path() is then the connection string.
+  void connect(const std::string& connectionString, OpenMode mode = OpenMode::ReadWrite);
   void close() noexcept;
-  bool isOpen() const { return db_ != nullptr; }
+  bool isOpen() const { return conn_ != nullptr; }
   const std::string& path() const { return path_; }
+  Backend backend() const;
 
+  // A statement to bind and run. SQLite reports a faulty statement here; an
+  // ODBC driver may report it only when the statement runs.
   Statement prepare(const std::string& sql);
   // Prepares a query that only reads: a statement that would change a
   // database, or gives no columns (BEGIN, ATTACH ...), is refused with Error
@@ -102,21 +121,28 @@ class Database {
   // The rows of a read-only query (prepareQuery), each as its values' texts
   // (toText; null as empty) joined by the separator.
   std::vector<std::string> queryRows(const std::string& sql, std::string_view separator);
-  // Statements without parameters, separated by semicolons.
+  // Statements without parameters, separated by semicolons (outside quotes).
   void exec(const std::string& sql);
   // One statement with positional parameters; returns the number of rows changed.
   int64_t execute(const std::string& sql, std::initializer_list<Value> params = {});
   // First column of the first row, or nullopt when there is no row.
   std::optional<Value> scalar(const std::string& sql, std::initializer_list<Value> params = {});
+  // Key of the row the last INSERT added (SQLite's rowid; through ODBC the
+  // driver's identity: Jet's @@IDENTITY, SQLite's last_insert_rowid()).
   int64_t lastInsertId() const;
 
-  // Names of the user tables (system tables left out), in creation order.
+  // Names of the user tables (system tables left out); SQLite lists them in
+  // creation order, ODBC in the driver's order.
   std::vector<std::string> tables() const;
   bool hasTable(const std::string& name) const;  // case-insensitive
   std::vector<std::string> columns(const std::string& table) const;
 
   std::string errorText() const;
-  sqlite3* handle() const { return db_; }
+  // The name quoted for this connection's SQL ("name" for SQLite, [name] for
+  // Jet); a name the dialect cannot quote is refused with Error.
+  std::string quoteName(const std::string& name) const;
+  // The SQLite handle, or nullptr when the connection is not SQLite.
+  sqlite3* handle() const;
 
   class Transaction {
    public:
@@ -132,11 +158,14 @@ class Database {
   };
 
  private:
-  sqlite3* db_ = nullptr;
+  backend::Connection& conn() const;
+  std::unique_ptr<backend::Connection> conn_;
   std::string path_;
 };
 
-// "name" with inner quotes doubled, for names from fixed or trusted sources.
+// "name" with inner quotes doubled: a name for SQL of the SQLite backend (the
+// substitute host's databases); a connection of any backend quotes with
+// Database::quoteName.
 std::string quoteIdentifier(const std::string& name);
 
 }  // namespace kx::sql
