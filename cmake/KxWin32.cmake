@@ -136,4 +136,3 @@ foreach(plugin IN LISTS plugins)
   list(JOIN system_libraries "," system_libraries)
   set_property(TARGET ${plugin} PROPERTY KX_LINKED_SYSTEM_DLLS "${system_libraries}")
 endforeach()
-
