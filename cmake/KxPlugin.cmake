@@ -14,7 +14,8 @@
 #
 # Each plug-in gets the test exports.NAME: the built library exports exactly
 # EXPORTS (on Windows undecorated, and it imports only from KERNEL32, USER32,
-# ADVAPI32, the C runtime, kxAPI32.dll and the SYSTEM_DLLS named here), and
+# ADVAPI32, the C runtime, kxAPI32.dll, the SYSTEM_DLLS named here and the
+# system libraries its libraries link, cmake/KxWin32.cmake), and
 # its manifest binds only exports of this library, each line with its text
 # encoding, in a form the host reads. A library the plug-in links may name
 # system DLLs of its own in its KX_SYSTEM_DLLS property (the database layer:
@@ -77,7 +78,9 @@ function(kx_add_plugin name)
   if(WIN32)
     kx_linked_system_dlls(P_SYSTEM_DLLS ${P_LIBRARIES} kx_hostapi kxAPI32)
     list(JOIN P_SYSTEM_DLLS "," system_dlls)
-    list(APPEND check -DOBJDUMP=${CMAKE_OBJDUMP} -DSYSTEM_DLLS=${system_dlls})
+    # With those the libraries it links carry (cmake/KxWin32.cmake sets them).
+    list(APPEND check -DOBJDUMP=${CMAKE_OBJDUMP}
+         -DSYSTEM_DLLS=${system_dlls},$<TARGET_PROPERTY:${name},KX_LINKED_SYSTEM_DLLS>)
   endif()
   if(P_MANIFEST)
     get_filename_component(manifest ${P_MANIFEST} ABSOLUTE)

@@ -3,8 +3,8 @@
 #
 #   - the i386 architecture, the mingw-w64 i686 toolchain (posix threads),
 #     Wine (wine, wine32) and zlib for mingw, from Debian's packages;
-#   - SQLite, pugixml and GoogleTest, built with that toolchain from
-#     Debian's source packages (apt-get source, after adding a deb-src entry)
+#   - SQLite, pugixml, GoogleTest, libjpeg-turbo and curl (Schannel), built
+#     with that toolchain from Debian's source packages (apt-get source, after adding a deb-src entry)
 #     into a cache folder: KX_WIN32_DEPS, by default ~/.cache/kartix-win32;
 #   - for the platform layer's tests on machines that cannot run 32-bit
 #     programs: the x86_64 toolchain, 64-bit Wine (wine64) and GoogleTest for
@@ -143,5 +143,64 @@ for arch in i686 x86_64; do
   fi
 done
 PREFIX=$DEPS/prefix
+
+# for_arch ARCH: points PREFIX and TOOLCHAIN at the folder and toolchain file
+# of ARCH (i686: prefix/, the deliverables; x86_64: prefix-x86_64/, the
+# programs that run under wine64).
+for_arch() {
+  if [ "$1" = i686 ]; then
+    PREFIX=$DEPS/prefix TOOLCHAIN=$CMAKE_DIR/mingw32.cmake
+  else
+    PREFIX=$DEPS/prefix-$1 TOOLCHAIN=$CMAKE_DIR/mingw64.cmake
+  fi
+}
+
+# libjpeg-turbo (the photo window's JPEG loader): the static libjpeg with its
+# SIMD code (nasm), without the TurboJPEG API, Java and the tools' DLLs.
+build_libjpeg_turbo() {
+  local src arch start
+  src=$(fetch libjpeg-turbo)
+  for arch in i686 x86_64; do
+    for_arch $arch
+    if ! built libjpeg-turbo; then
+      echo "Building libjpeg-turbo for $arch-w64-mingw32"
+      start=$SECONDS
+      cmake_build "$src" "$DEPS/build/libjpeg-turbo-$arch" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+        -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
+      stamp libjpeg-turbo
+      echo "libjpeg-turbo for $arch built in $(( (SECONDS - start + 30) / 60 )) min"
+    fi
+  done
+  for_arch i686
+}
+
+# libcurl (ReportWeb's HTTP client): static (CURL_STATICLIB), HTTP and HTTPS
+# only, TLS through Windows' own Schannel; no other TLS library and none of
+# libpsl, IDN, brotli, zstd, nghttp2, SSH, LDAP or zlib. Its CMake package
+# carries the system libraries it needs (ws2_32, crypt32, bcrypt, ...) to
+# every target that links CURL::libcurl.
+build_curl() {
+  local src arch start
+  src=$(fetch curl)
+  for arch in i686 x86_64; do
+    for_arch $arch
+    if ! built curl; then
+      echo "Building curl for $arch-w64-mingw32"
+      start=$SECONDS
+      cmake_build "$src" "$DEPS/build/curl-$arch" -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+        -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON -DCURL_DISABLE_LDAP=ON -DCURL_USE_SCHANNEL=ON \
+        -DCURL_USE_OPENSSL=OFF -DCURL_USE_MBEDTLS=OFF -DCURL_USE_BEARSSL=OFF -DCURL_USE_WOLFSSL=OFF \
+        -DCURL_USE_NSS=OFF -DCURL_USE_LIBPSL=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF \
+        -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DCURL_USE_LIBSSH2=OFF \
+        -DCURL_USE_LIBSSH=OFF -DCURL_USE_GSSAPI=OFF -DCURL_ZLIB=OFF
+      stamp curl
+      echo "curl for $arch built in $(( (SECONDS - start + 30) / 60 )) min"
+    fi
+  done
+  for_arch i686
+}
+
+build_libjpeg_turbo
+build_curl
 
 echo "Windows libraries in $PREFIX"

@@ -1,21 +1,26 @@
 #pragma once
-// The check-in password at rest: never stored in the clear. It is sealed
-// with libsodium's secret box (XSalsa20-Poly1305, a random nonce per seal)
-// under a key of the current user kept in a file below the user's settings
-// root that only the user may read (mode 0600), and opened again when read.
+// The check-in password at rest: never stored in the clear. It is protected
+// as a secret of the current user (platform::UserSecret, purpose "checkin"):
+// on Linux sealed under a key of the user in a file below the user's settings
+// root that only the user may read, on Windows by the system's per-user data
+// protection; and opened again when read.
 #include <optional>
 #include <string>
+
+#include "foundation/platform/user_secret.h"
 
 namespace kx::editledger {
 
 class PasswordVault {
  public:
-  // A vault whose key file lies below the given settings root.
+  // A vault whose key (where the system has no store of its own) lies below
+  // the given settings root.
   explicit PasswordVault(std::string settingsRoot);
   // The vault of the current user (the root of the per-user settings store).
   static PasswordVault currentUser();
 
-  // The key file (created by the first seal).
+  // The key file (created by the first seal); empty where the system keeps
+  // the key.
   std::string keyPath() const;
 
   // The sealed text of a password, fit to be stored as a settings value;
@@ -27,8 +32,7 @@ class PasswordVault {
   std::optional<std::string> open(const std::string& sealed) const;
 
  private:
-  std::optional<std::string> readKey() const;
-  std::string root_;
+  platform::UserSecret secret_;
 };
 
 }  // namespace kx::editledger

@@ -1,12 +1,14 @@
 // The Windows backends of the platform layer, run under Wine (or Windows):
 // files through the wide API, positioned file access, the registry as the
 // settings store, programs started with Windows command-line quoting,
-// libraries, the user name.
+// libraries, the user name, the user's secrets (data protection).
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "foundation/platform/random_file.h"
 #include "foundation/platform/settings.h"
 #include "foundation/platform/user.h"
+#include "foundation/platform/user_secret.h"
 
 namespace kx::platform {
 namespace {
@@ -230,6 +233,100 @@ TEST(User, LogonNameFromTheSystem) {
   ASSERT_TRUE(::GetUserNameW(buffer, &size));
   EXPECT_EQ(currentUserName(), toUtf8(std::wstring_view(buffer, size - 1)));
   EXPECT_FALSE(currentUserName().empty());
+}
+
+// Where the encrypted data begins in a protected blob (the system's layout:
+// a fixed header up to the description, then length-prefixed fields).
+size_t encryptedDataOffset(const std::string& b) {
+  auto u32 = [&](size_t at) {
+    return at + 4 <= b.size() ? static_cast<size_t>(static_cast<unsigned char>(b[at])) |
+                                    static_cast<size_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+                                    static_cast<size_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+                                    static_cast<size_t>(static_cast<unsigned char>(b[at + 3])) << 24
+                              : b.size();
+  };
+  size_t at = 44;                // version, provider, master key version and id, flags
+  at += 4 + u32(at);             // description
+  at += 8;                       // cipher and its key length
+  at += 4 + u32(at);             // salt
+  at += 4 + u32(at);             // HMAC key
+  at += 8;                       // hash and its length
+  at += 4 + u32(at);             // second HMAC key
+  return std::min(at + 4, b.size() - 1);  // after the data's length
+}
+
+// Wine's data protection is not the system's: it keeps no master key per user.
+bool underWine() {
+  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// The protected text's bytes (after "dp1:") changed by edit, encoded again.
+template <class Edit>
+std::string editProtected(const std::string& text, Edit edit) {
+  const std::string body = text.substr(4);
+  DWORD size = 0;
+  ::CryptStringToBinaryA(body.data(), static_cast<DWORD>(body.size()), CRYPT_STRING_BASE64, nullptr, &size,
+                         nullptr, nullptr);
+  std::string bytes(size, '\0');
+  ::CryptStringToBinaryA(body.data(), static_cast<DWORD>(body.size()), CRYPT_STRING_BASE64,
+                         reinterpret_cast<BYTE*>(bytes.data()), &size, nullptr, nullptr);
+  edit(bytes);
+  const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
+  ::CryptBinaryToStringA(reinterpret_cast<const BYTE*>(bytes.data()), size, flags, nullptr, &size);
+  std::string out(size, '\0');
+  ::CryptBinaryToStringA(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), flags,
+                         out.data(), &size);
+  out.resize(size);
+  return "dp1:" + out;
+}
+
+TEST(UserSecrets, ProtectedByTheSystemAndOpenedAgainByTheSameUser) {
+  const UserSecret secret("", "checkin");
+  EXPECT_EQ(secret.keyPath(), "");  // the system keeps the key: no key file
+  for (const std::string& clear : {std::string("geh eim\"$(touch x);"), std::string("Kennwort mit Ümlaut ß"),
+                                  std::string("a"), std::string(300, 'x')}) {
+    const std::string text = secret.protect(clear);
+    EXPECT_EQ(text.rfind("dp1:", 0), 0u) << text;
+    if (clear.size() > 4) {
+      EXPECT_EQ(text.find(clear), std::string::npos);
+    }
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(secret.unprotect(text), clear);
+    EXPECT_EQ(UserSecret("Software\\Anderswo", "checkin").unprotect(text), clear);  // the root holds no key
+  }
+  EXPECT_EQ(secret.protect(""), "");
+  EXPECT_EQ(secret.unprotect(""), "");
+}
+
+TEST(UserSecrets, TextsNotProtectedForThisUserAndPurposeAreRefused) {
+  const UserSecret secret("", "checkin");
+  const std::string text = secret.protect("geheim");
+  const struct {
+    const char* what;
+    std::string text;
+  } refused[] = {
+      {"clear text", "geheim"},
+      {"sealed on Linux", "sb1:" + text.substr(4)},
+      {"not base64", "dp1:**kein base64**"},
+      {"too short", "dp1:AAAA"},
+      {"prefix alone", "dp1:"},
+      {"another purpose", UserSecret("", "anderes").protect("geheim")},
+      {"last byte changed", editProtected(text, [](std::string& b) { b.back() ^= 0x01; })},
+      {"encrypted data changed", editProtected(text, [](std::string& b) { b[encryptedDataOffset(b)] ^= 0x40; })},
+  };
+  for (const auto& c : refused) EXPECT_EQ(secret.unprotect(c.text), std::nullopt) << c.what;
+  EXPECT_EQ(secret.unprotect(text), "geheim");
+}
+
+TEST(UserSecrets, ATextOfAnotherUsersMasterKeyIsRefused) {
+  if (underWine()) GTEST_SKIP() << "Wine's data protection keeps no master key per user";
+  // The blob names the master key it was made with (bytes 24..39); a text
+  // made under another user's key does not open for this user.
+  const UserSecret secret("", "checkin");
+  const std::string foreign = editProtected(secret.protect("geheim"), [](std::string& b) {
+    for (size_t i = 24; i < 40; ++i) b[i] = static_cast<char>(b[i] ^ 0x5a);
+  });
+  EXPECT_EQ(secret.unprotect(foreign), std::nullopt);
 }
 
 // --echo-args FILE ARGS...: writes the arguments as Windows split this
