@@ -17,35 +17,8 @@
 # ADVAPI32, the C runtime, kxAPI32.dll, the SYSTEM_DLLS named here and the
 # system libraries its libraries link, cmake/KxWin32.cmake), and
 # its manifest binds only exports of this library, each line with its text
-# encoding, in a form the host reads. A library the plug-in links may name
-# system DLLs of its own in its KX_SYSTEM_DLLS property (the database layer:
-# ODBC32.dll); they are allowed as well.
+# encoding, in a form the host reads.
 set(KX_CHECK_EXPORTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/CheckPluginExports.cmake)
-
-# The KX_SYSTEM_DLLS of the targets and of everything they link, appended to out.
-function(kx_linked_system_dlls out)
-  set(dlls ${${out}})
-  set(seen "")
-  set(queue ${ARGN})
-  while(queue)
-    list(POP_FRONT queue item)
-    string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" item "${item}")
-    if(NOT TARGET ${item} OR item IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${item})
-    get_target_property(own ${item} KX_SYSTEM_DLLS)
-    if(own)
-      list(APPEND dlls ${own})
-    endif()
-    get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
-    if(links)
-      list(APPEND queue ${links})
-    endif()
-  endwhile()
-  list(REMOVE_DUPLICATES dlls)
-  set(${out} ${dlls} PARENT_SCOPE)
-endfunction()
 
 function(kx_add_plugin name)
   cmake_parse_arguments(P "" "MANIFEST" "SOURCES;EXPORTS;LIBRARIES;SYSTEM_DLLS" ${ARGN})
@@ -76,7 +49,6 @@ function(kx_add_plugin name)
   list(JOIN P_EXPORTS "," exports)
   set(check -DNAME=${name} -DLIBRARY=$<TARGET_FILE:${name}> -DEXPORTS=${exports})
   if(WIN32)
-    kx_linked_system_dlls(P_SYSTEM_DLLS ${P_LIBRARIES} kx_hostapi kxAPI32)
     list(JOIN P_SYSTEM_DLLS "," system_dlls)
     # With those the libraries it links carry (cmake/KxWin32.cmake sets them).
     list(APPEND check -DOBJDUMP=${CMAKE_OBJDUMP}
