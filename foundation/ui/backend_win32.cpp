@@ -46,8 +46,7 @@ void setWindowText(HWND window, const std::string& text) {
 // lack, and a program that shows no such dialog never starts what those
 // libraries bring along (under Wine, their start costs seconds). Null when
 // the library or function is missing.
-template <class Function>
-Function systemFunction(const char* library, const char* name) {
+void* systemSymbol(const char* library, const char* name) {
   static std::map<std::string, std::unique_ptr<platform::Library>> loaded;
   auto& entry = loaded[library];
   if (!entry) {
@@ -55,7 +54,12 @@ Function systemFunction(const char* library, const char* name) {
     entry = platform::Library::load(std::string(root ? root : "C:\\Windows") + "\\System32\\" + library);
     if (!entry) return nullptr;
   }
-  return reinterpret_cast<Function>(entry->symbol(name));
+  return entry->symbol(name);
+}
+
+template <class Function>
+Function systemFunction(const char* library, const char* name) {
+  return reinterpret_cast<Function>(systemSymbol(library, name));
 }
 
 // The date picker's window class.

@@ -8,10 +8,13 @@
 // Exit code 0 when every check held.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -91,7 +94,7 @@ std::vector<Expected> expectedControls(const ui::Form& form) {
 }
 
 HWND waitForDialog(const std::string& caption) {
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 900; ++i) {  // up to 90 s: a busy machine starts the desktop slowly
     HWND dialog = FindWindowW(L"#32770", wide(caption).c_str());
     if (dialog && IsWindowVisible(dialog)) return dialog;
     Sleep(100);
@@ -110,8 +113,9 @@ std::vector<HWND> children(HWND dialog) {
   return out;
 }
 
-// The whole screen as a 24-bit BMP.
-bool writeScreenshot(const std::string& path) {
+// The whole screen as a 24-bit BMP. The dialog's area must show more than a
+// few colours: a screen where Wine drew nothing (no display driver) is one.
+bool writeScreenshot(const std::string& path, const RECT& dialog) {
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   HDC screen = GetDC(nullptr);
@@ -136,6 +140,15 @@ bool writeScreenshot(const std::string& path) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   if (lines != height) return false;
+
+  std::set<uint32_t> colours;
+  for (int y = std::max(0L, dialog.top); y < std::min<long>(height, dialog.bottom); ++y)
+    for (int x = std::max(0L, dialog.left); x < std::min<long>(width, dialog.right); ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&pixels[static_cast<size_t>((height - 1 - y) * stride + 3 * x)]);
+      colours.insert(static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)));
+    }
+  std::printf("screenshot: %dx%d, %zu colours in the dialog\n", width, height, colours.size());
+  check(colours.size() >= 4, "the screenshot shows the dialog");
 
   BITMAPFILEHEADER file{};
   file.bfType = 0x4D42;  // "BM"
@@ -254,7 +267,9 @@ int main(int argc, char** argv) {
     const std::vector<HWND> windows = checkDialog(dialog, form.caption, expected);
     Sleep(300);  // painted
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    check(writeScreenshot(screenshot), "screenshot written to " + screenshot);
+    RECT area{};
+    GetWindowRect(dialog, &area);
+    check(writeScreenshot(screenshot, area), "screenshot written to " + screenshot);
     if (windows.empty()) return;
     HWND kennungen = windows[indexOf(expected, "lbKennungen")];
     SendMessageW(kennungen, LB_SETCURSEL, 1, 0);
