@@ -14,11 +14,14 @@ enable_testing()
 # The Wine prefix the Windows test programs run in (make test-win32 boots it).
 set(KX_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "Wine prefix of the Windows tests")
 
-# A 64-bit build (cmake/mingw64.cmake) holds only the platform layer and its
-# tests, for machines whose Wine cannot run 32-bit programs.
+# A 64-bit build (cmake/mingw64.cmake) holds only the platform layer, the
+# native dialogs and their tests, for machines whose Wine cannot run 32-bit
+# programs.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   add_subdirectory(foundation/platform)
   add_subdirectory(tests/win32/platform)
+  add_subdirectory(foundation/ui)
+  add_subdirectory(tests/win32/ui)
   return()
 endif()
 

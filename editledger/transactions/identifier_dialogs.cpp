@@ -60,24 +60,10 @@ void TformGetKennung::setup(const std::vector<std::string>& kennungen, const std
 
 // ---------------------------------------------------------------- Kennung für neues Objekt
 
-TFormGetTIDAndKennung::TFormGetTIDAndKennung() : Form("TFormGetTIDAndKennung", "Kennung für neues Objekt") {
-  add(ControlKind::Label, "lblTransaktion", "Transaktion");
-  add(ControlKind::ListBox, "lbTransActions").onClick = [this] { TransactionClick(); };
-  add(ControlKind::Label, "lblKennung", "Kennung");
-  auto& kennungen = add(ControlKind::ListBox, "lbKennungen");
-  kennungen.sorted = true;
-  kennungen.onClick = [this] { updateButtons(); };
-  add(ControlKind::Button, "btnOK", "Kennung übernehmen").modalResult = ui::mrOk;
-  add(ControlKind::Button, "btnKeineTID", "Keine TID").modalResult = ui::mrIgnore;
-  add(ControlKind::Button, "btnAbbrechen", "Abbrechen").modalResult = ui::mrCancel;
+TFormGetTIDAndKennung::TFormGetTIDAndKennung() {
+  control("lbTransActions").onClick = [this] { TransactionClick(); };
+  control("lbKennungen").onClick = [this] { updateButtons(); };
   updateButtons();
-}
-
-void TFormGetTIDAndKennung::setTransactions(const std::vector<TTransactionEntry>& entries) {
-  auto& list = control("lbTransActions");
-  list.clearItems();
-  for (const auto& e : entries) list.addItem(e.text, e.TID);
-  if (!list.items.empty()) select("lbTransActions", 0);
 }
 
 int32_t TFormGetTIDAndKennung::selectedTID() const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editledger/transactions/identifier_dialog_layouts.h"
 #include "editledger/transactions/transaction_tables.h"
 #include "foundation/ui/form.h"
 
@@ -20,15 +21,14 @@ class TformGetKennung : public ui::Form {
 
 // "Kennung für neues Objekt": the transaction and the identifier of a new
 // object (outside Brandenburg).
-class TFormGetTIDAndKennung : public ui::Form {
+// Its look is TFormGetTIDAndKennungLayout's.
+class TFormGetTIDAndKennung : public TFormGetTIDAndKennungLayout {
  public:
   TFormGetTIDAndKennung();
 
   int32_t lngOKLToBeCreated = 0;  // class of the object to create
   int32_t AktTID = -1;            // transaction whose identifiers are listed
 
-  // Fills "Transaktion", selects the first entry and runs its click.
-  void setTransactions(const std::vector<TTransactionEntry>& entries);
   // TID of the selected transaction entry, -1 when none.
   int32_t selectedTID() const;
   // The selected identifier, trimmed; empty when none.

@@ -54,6 +54,7 @@ Backend& backend() {
   if (auto entry = reinterpret_cast<Entry>(platform::processSymbol("kxExtUiBackend"))) {
     if (auto* offered = static_cast<Backend*>(entry())) return *offered;
   }
+  if (Backend* native = nativeBackend()) return *native;
   static FallbackBackend fallback;
   return fallback;
 }

@@ -56,10 +56,15 @@ class Backend {
 };
 
 // The backend of this module: set explicitly by a host process, otherwise
-// asked from the host library's extension entry, otherwise a fallback that
-// writes messages to standard error and answers with the first button.
+// asked from the host library's extension entry, otherwise the system's own
+// dialogs (nativeBackend), otherwise a fallback that writes messages to
+// standard error and answers with the first button.
 Backend& backend();
 void setBackend(Backend* backend);
+
+// The system's own dialogs for a plug-in in a host that offers no backend:
+// real windows on Windows (backend_win32.cpp); null where the system has none.
+Backend* nativeBackend();
 
 // Short forms.
 int messageBox(MsgKind kind, const std::string& text, const Buttons& buttons = kOk);
