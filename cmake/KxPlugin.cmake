@@ -17,8 +17,8 @@
 # ADVAPI32, the C runtime, kxAPI32.dll and the SYSTEM_DLLS named here), and
 # its manifest binds only exports of this library, each line with its text
 # encoding, in a form the host reads. A library the plug-in links may name
-# system DLLs of its own in its KX_SYSTEM_DLLS property (the database layer:
-# ODBC32.dll); they are allowed as well.
+# system DLLs of its own (names without .dll) in its KX_SYSTEM_DLLS property
+# (the database layer: odbc32); they are allowed as well.
 set(KX_CHECK_EXPORTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/CheckPluginExports.cmake)
 
 # The KX_SYSTEM_DLLS of the targets and of everything they link, appended to out.
