@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/platform/dynlib.h"
+#include "foundation/platform/shared_state.h"
 
 namespace kx::ui {
 namespace {
@@ -33,8 +34,6 @@ class FallbackBackend final : public Backend {
   Cursor cursor_ = Cursor::Default;
 };
 
-Backend* g_backend = nullptr;
-
 }  // namespace
 
 std::string msgKindName(MsgKind kind) {
@@ -48,17 +47,21 @@ std::string msgKindName(MsgKind kind) {
   return "Plain";
 }
 
+// The backend a host set is kept in the process's shared state, so that every
+// module (host library, program, plug-ins) reaches the same one.
 Backend& backend() {
-  if (g_backend) return *g_backend;
+  if (Backend* set = sharedState().uiBackend) return *set;
   using Entry = void* (*)();
   if (auto entry = reinterpret_cast<Entry>(platform::processSymbol("kxExtUiBackend"))) {
     if (auto* offered = static_cast<Backend*>(entry())) return *offered;
   }
+  // No host offers a backend: the system's native one, where this build has
+  // one, comes here.
   static FallbackBackend fallback;
   return fallback;
 }
 
-void setBackend(Backend* b) { g_backend = b; }
+void setBackend(Backend* b) { sharedState().uiBackend = b; }
 
 int messageBox(MsgKind kind, const std::string& text, const Buttons& buttons) {
   return backend().messageBox(kind, text, buttons);
