@@ -74,15 +74,19 @@ include(${CMAKE_CURRENT_LIST_DIR}/KxPlugin.cmake)
 # benchmarks; then the Windows checks. The 64-bit build, which runs under
 # wine64 where 32-bit programs cannot run, takes only what its end-to-end
 # tests load: the foundation, the substitute host and the plug-ins Dispatch,
-# FieldKit (with ShapeRefresh) and EditLedger.
+# FieldKit (with ShapeRefresh) and EditLedger (only the foundation where the
+# host cannot be built).
 file(READ ${CMAKE_SOURCE_DIR}/CMakeLists.txt top)
 if(NOT top MATCHES "set\\(KX_ROOMS([^)]*)\\)")
   message(FATAL_ERROR "No KX_ROOMS list in the top-level CMakeLists.txt")
 endif()
 string(REGEX REPLACE "[ \t\r\n]+" ";" KX_WIN32_ROOMS "${CMAKE_MATCH_1}")
 list(FILTER KX_WIN32_ROOMS EXCLUDE REGEX "^(|tests|bench)$")
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND GEOS_FOUND)
   list(FILTER KX_WIN32_ROOMS INCLUDE REGEX "^(foundation/.*|host|dispatch|fieldkit|editledger)$")
+elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  # Without the host nothing runs end to end: the platform layer's tests only.
+  list(FILTER KX_WIN32_ROOMS INCLUDE REGEX "^foundation/.*$")
 endif()
 # Test programs run under Wine; their cases are listed when ctest starts,
 # in the booted prefix.
