@@ -2,12 +2,12 @@
 
 #include "foundation/platform/regional_state.h"
 
-namespace kx {
+namespace kx::platform {
 namespace {
 
 // What this module's instance points to lives beside it.
 struct ModuleState {
-  platform::RegionalState regional;
+  RegionalState regional;
   SharedState shared;
   ModuleState() { shared.regional = &regional; }
 };
@@ -19,4 +19,4 @@ SharedState& moduleSharedState() {
   return state.shared;
 }
 
-}  // namespace kx
+}  // namespace kx::platform

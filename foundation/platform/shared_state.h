@@ -8,31 +8,23 @@
 // KxHostSharedState and every module uses the instance it returns. Where the
 // host does not export it (the real KARTIX), each module keeps its own.
 //
-// Plain pointers only: the header forward-declares what it points to.
+// Plain pointers only: the layers above the platform keep theirs untyped here.
 #include <cstddef>
 
-namespace kx {
+namespace kx::platform {
 
-namespace ui {
-class Backend;
-}
-namespace platform {
 struct RegionalState;
-}
-namespace host {
-class Session;
-}
 
 struct SharedState {
   // sizeof(SharedState) of the module that made it: a module built with
   // another layout keeps its own instance.
   std::size_t size = sizeof(SharedState);
-  // The UI backend a host process set (ui::setBackend); null: none.
-  ui::Backend* uiBackend = nullptr;
+  // The UI backend a host process set (a kx::ui::Backend*, ui::setBackend); null: none.
+  void* uiBackend = nullptr;
   // The regional settings' override and the settings read from the store.
-  platform::RegionalState* regional = nullptr;
-  // The substitute host's session (host/api/session.h); null until made.
-  host::Session* hostSession = nullptr;
+  RegionalState* regional = nullptr;
+  // The substitute host's session (a kx::host::Session*, host/api/session.h); null until made.
+  void* hostSession = nullptr;
 };
 
 // The entry the host library exports, looked up by name at run time.
@@ -45,4 +37,4 @@ SharedState& sharedState();
 // This module's own instance: what the host library's entry returns.
 SharedState& moduleSharedState();
 
-}  // namespace kx
+}  // namespace kx::platform

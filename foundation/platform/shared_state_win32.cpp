@@ -1,11 +1,11 @@
 #include "foundation/platform/dynlib.h"
 #include "foundation/platform/shared_state.h"
 
-namespace kx {
+namespace kx::platform {
 namespace {
 
 SharedState* hostSharedState() {
-  auto entry = reinterpret_cast<HostSharedStateEntry>(platform::processSymbol(kHostSharedStateEntry));
+  auto entry = reinterpret_cast<HostSharedStateEntry>(processSymbol(kHostSharedStateEntry));
   if (!entry) return nullptr;
   SharedState* state = entry();
   return state && state->size == sizeof(SharedState) ? state : nullptr;
@@ -23,4 +23,4 @@ SharedState& sharedState() {
   return *state;
 }
 
-}  // namespace kx
+}  // namespace kx::platform

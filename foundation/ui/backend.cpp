@@ -50,7 +50,7 @@ std::string msgKindName(MsgKind kind) {
 // The backend a host set is kept in the process's shared state, so that every
 // module (host library, program, plug-ins) reaches the same one.
 Backend& backend() {
-  if (Backend* set = sharedState().uiBackend) return *set;
+  if (auto* set = static_cast<Backend*>(platform::sharedState().uiBackend)) return *set;
   using Entry = void* (*)();
   if (auto entry = reinterpret_cast<Entry>(platform::processSymbol("kxExtUiBackend"))) {
     if (auto* offered = static_cast<Backend*>(entry())) return *offered;
@@ -61,7 +61,7 @@ Backend& backend() {
   return fallback;
 }
 
-void setBackend(Backend* b) { sharedState().uiBackend = b; }
+void setBackend(Backend* b) { platform::sharedState().uiBackend = b; }
 
 int messageBox(MsgKind kind, const std::string& text, const Buttons& buttons) {
   return backend().messageBox(kind, text, buttons);

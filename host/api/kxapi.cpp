@@ -469,6 +469,6 @@ void* kxExtUiBackend() { return Session::get().uiBackend(); }
 
 // The state every module of the process shares (foundation/platform/shared_state.h):
 // this library's. Looked up by name; not one of the kx* functions.
-KX_HOST_API kx::SharedState* KxHostSharedState() { return &kx::moduleSharedState(); }
+KX_HOST_API kx::platform::SharedState* KxHostSharedState() { return &kx::platform::moduleSharedState(); }
 
 }  // extern "C"

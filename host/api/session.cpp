@@ -34,12 +34,12 @@ std::optional<int64_t> symbolField(const SymbolRecord& symbol, const std::string
 // and the host library each hold a copy of this code, and both must work on
 // the same session.
 Session& Session::get() {
-  Session*& shared = sharedState().hostSession;
+  void*& shared = platform::sharedState().hostSession;
   if (!shared) {
     static Session session;
     shared = &session;
   }
-  return *shared;
+  return *static_cast<Session*>(shared);
 }
 
 Session::Session() : events_(plugins_, bindings_) { plugins_.setSearchDirs({programDir()}); }
