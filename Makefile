@@ -37,7 +37,8 @@ win32: setup-win32
 
 # The checks of the DLLs run here; the Windows test programs under Wine, in
 # one booted prefix with a persistent server. Where Wine cannot run 32-bit
-# programs, the platform layer's tests run as a 64-bit build under wine64.
+# programs, what must run (the platform layer's tests, the plug-ins in the
+# substitute host kxhost.exe) runs as a 64-bit build under wine64.
 test-win32: win32
 	cmake -S . -B $(BUILD_WIN64) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DKX_WERROR=ON -DKX_WINEPREFIX=$(WINE_PREFIX)

@@ -14,21 +14,18 @@ enable_testing()
 # The Wine prefix the Windows test programs run in (make test-win32 boots it).
 set(KX_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "Wine prefix of the Windows tests")
 
-# A 64-bit build (cmake/mingw64.cmake) holds only the platform layer, the
-# native dialogs and their tests, for machines whose Wine cannot run 32-bit
-# programs.
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  add_subdirectory(foundation/platform)
-  add_subdirectory(tests/win32/platform)
-  add_subdirectory(foundation/ui)
-  add_subdirectory(tests/win32/ui)
-  return()
-endif()
+# Windows test programs run under Wine in the prefix make test-win32 boots,
+# also when ctest lists a test program's cases (run_under_wine.sh picks the
+# 32-bit or 64-bit loader, and skips where this machine cannot run it).
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${KX_WINEPREFIX} WINEDEBUG=-all
+  ${CMAKE_SOURCE_DIR}/tests/win32/run_under_wine.sh)
 
 find_package(SQLite3 REQUIRED)
 find_package(pugixml REQUIRED)
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
+# GEOS (static), for the substitute host (kxAPI32.dll, kxhost.exe).
+find_package(GEOS QUIET)
 
 # kxAPI32: the host library as the plug-ins see it: the import library of
 # kxAPI32.dll (made by cmake/KxImportLibrary.cmake: undecorated imports for
@@ -48,13 +45,23 @@ file(WRITE ${refs_source}.in "// Generated from kxAPI32.def: a reference to ever
 configure_file(${refs_source}.in ${refs_source} COPYONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KX_API32_DEF})
 add_library(kxAPI32_refs OBJECT ${refs_source})
-add_custom_command(OUTPUT ${KX_API32_IMPLIB}
-  COMMAND ${CMAKE_COMMAND} -DDEF=${KX_API32_DEF} -DREFS=$<TARGET_OBJECTS:kxAPI32_refs>
-          -DNM=${KX_MINGW}-nm -DDLLTOOL=${KX_DLLTOOL} -DOUT=${KX_API32_IMPLIB}
-          -DWORK=${CMAKE_BINARY_DIR}/lib -P ${CMAKE_CURRENT_LIST_DIR}/KxImportLibrary.cmake
-  DEPENDS ${KX_API32_DEF} kxAPI32_refs $<TARGET_OBJECTS:kxAPI32_refs>
-    ${CMAKE_CURRENT_LIST_DIR}/KxImportLibrary.cmake
-  COMMENT "Import library of kxAPI32.dll")
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  # 64-bit: one calling convention, no decorations; the list is the import
+  # library as it is (the references still check that the header declares
+  # every listed function).
+  add_custom_command(OUTPUT ${KX_API32_IMPLIB}
+    COMMAND ${KX_DLLTOOL} -d ${KX_API32_DEF} -D kxAPI32.dll -l ${KX_API32_IMPLIB}
+    DEPENDS ${KX_API32_DEF} kxAPI32_refs
+    COMMENT "Import library of kxAPI32.dll")
+else()
+  add_custom_command(OUTPUT ${KX_API32_IMPLIB}
+    COMMAND ${CMAKE_COMMAND} -DDEF=${KX_API32_DEF} -DREFS=$<TARGET_OBJECTS:kxAPI32_refs>
+            -DNM=${KX_MINGW}-nm -DDLLTOOL=${KX_DLLTOOL} -DOUT=${KX_API32_IMPLIB}
+            -DWORK=${CMAKE_BINARY_DIR}/lib -P ${CMAKE_CURRENT_LIST_DIR}/KxImportLibrary.cmake
+    DEPENDS ${KX_API32_DEF} kxAPI32_refs $<TARGET_OBJECTS:kxAPI32_refs>
+      ${CMAKE_CURRENT_LIST_DIR}/KxImportLibrary.cmake
+    COMMENT "Import library of kxAPI32.dll")
+endif()
 add_custom_target(kxAPI32_imports DEPENDS ${KX_API32_IMPLIB})
 add_library(kxAPI32 INTERFACE)
 add_dependencies(kxAPI32 kxAPI32_imports)
@@ -63,19 +70,47 @@ target_link_libraries(kxAPI32 INTERFACE ${KX_API32_IMPLIB} kx_sql kx_platform kx
 include(${CMAKE_CURRENT_LIST_DIR}/KxPlugin.cmake)
 
 # The rooms: those of the top-level KX_ROOMS list (read from there, so that a
-# room added there is built here too) without the substitute host, its tests
-# and the benchmarks, which are Linux programs; then the Windows checks.
+# room added there is built here too) without the Linux tests and the
+# benchmarks; then the Windows checks. The 64-bit build, which runs under
+# wine64 where 32-bit programs cannot run, takes only what its end-to-end
+# tests load: the foundation, the substitute host and the plug-ins Dispatch,
+# FieldKit (with ShapeRefresh) and EditLedger (only the foundation where the
+# host cannot be built).
 file(READ ${CMAKE_SOURCE_DIR}/CMakeLists.txt top)
 if(NOT top MATCHES "set\\(KX_ROOMS([^)]*)\\)")
   message(FATAL_ERROR "No KX_ROOMS list in the top-level CMakeLists.txt")
 endif()
 string(REGEX REPLACE "[ \t\r\n]+" ";" KX_WIN32_ROOMS "${CMAKE_MATCH_1}")
-list(FILTER KX_WIN32_ROOMS EXCLUDE REGEX "^(|host|tests|bench)$")
+list(FILTER KX_WIN32_ROOMS EXCLUDE REGEX "^(|tests|bench)$")
+if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND GEOS_FOUND)
+  list(FILTER KX_WIN32_ROOMS INCLUDE REGEX "^(foundation/.*|host|dispatch|fieldkit|editledger)$")
+elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  # Without the host nothing runs end to end: the platform layer's tests only.
+  list(FILTER KX_WIN32_ROOMS INCLUDE REGEX "^foundation/.*$")
+endif()
+# Test programs run under Wine; their cases are listed when ctest starts,
+# in the booted prefix.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 # The photo window's JPEG loader and ReportWeb's HTTP client (libcurl with
 # Schannel: its CMake package names the system libraries it needs).
 find_package(JPEG REQUIRED)
 find_package(CURL REQUIRED)
+if(NOT GEOS_FOUND)
+  list(REMOVE_ITEM KX_WIN32_ROOMS host)
+  message(WARNING "kxAPI32.dll and kxhost.exe are not built: GEOS for Windows is missing "
+    "(scripts/setup-win32.sh builds it)")
+endif()
 list(APPEND KX_WIN32_ROOMS tests/win32)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND host IN_LIST KX_WIN32_ROOMS)
+  # The end-to-end tests that run under wine64, with their support; those of
+  # EditLedger once its DLL is part of this build.
+  list(APPEND KX_WIN32_ROOMS tests/support tests/dispatch)
+  if(editledger IN_LIST KX_WIN32_ROOMS)
+    list(APPEND KX_WIN32_ROOMS tests/editledger)
+  endif()
+endif()
 foreach(room ${KX_WIN32_ROOMS})
   if(EXISTS ${CMAKE_SOURCE_DIR}/${room}/CMakeLists.txt)
     add_subdirectory(${room})

@@ -18,7 +18,7 @@
 
 #if defined(_WIN32)
 #if defined(KX_BUILDING_HOST)
-#define KX_HOST_API __declspec(dllexport)
+#define KX_HOST_API  // kxAPI32.dll exports what its .def file lists, undecorated
 #else
 #define KX_HOST_API __declspec(dllimport)
 #endif

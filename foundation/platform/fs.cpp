@@ -1,5 +1,9 @@
 #include "foundation/platform/fs.h"
 
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/text.h"
 
@@ -61,6 +65,25 @@ std::string directoryPart(std::string_view path) {
   size_t i = path.size();
   while (i > 0 && !isPathSeparator(path[i - 1])) --i;
   return std::string(path.substr(0, i));
+}
+
+std::string createTempDirectory(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path parent = fs::temp_directory_path(ec);
+  if (ec) throw std::runtime_error("kein temporäres Verzeichnis: " + ec.message());
+  std::random_device device;
+  std::mt19937_64 random(device());
+  const char* const digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix;
+    for (int i = 0; i < 8; ++i) name += digits[random() % 36];
+    const fs::path candidate = parent / name;
+    // create_directory is false (without error) when the name exists already.
+    if (fs::create_directory(candidate, ec)) return candidate.string();
+    if (ec) break;
+  }
+  throw std::runtime_error("kein temporäres Verzeichnis für " + (parent / prefix).string());
 }
 
 }  // namespace kx::platform

@@ -58,4 +58,9 @@ std::optional<std::string> readFile(const std::string& path);
 // replaced (false).
 bool writeFileAtomic(const std::string& path, std::string_view content, unsigned newFileMode = 0);
 
+// A new, empty directory below the system's temporary directory whose name
+// starts with prefix (the rest chosen so that it did not exist); its path.
+// Throws std::runtime_error when none can be created.
+std::string createTempDirectory(const std::string& prefix);
+
 }  // namespace kx::platform

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "foundation/platform/local_time.h"
+#include "foundation/platform/regional_state.h"
 #include "foundation/platform/settings.h"
+#include "foundation/platform/shared_state.h"
 #include "foundation/platform/text.h"
 
 namespace kx::platform {
@@ -14,9 +16,8 @@ namespace {
 constexpr const char* kKeyPath = "Control Panel";
 constexpr const char* kSection = "International";
 
-std::mutex g_mutex;
-std::optional<RegionalSettings> g_override;
-std::optional<RegionalSettings> g_fromStore;
+// The override and the cache are the process's, not this module's.
+RegionalState& state() { return *sharedState().regional; }
 
 const char* const kMonthNames[] = {"Januar", "Februar", "März",     "April",   "Mai",      "Juni",
                                    "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
@@ -90,20 +91,23 @@ int currentYear() { return today().year; }
 }  // namespace
 
 RegionalSettings regionalSettings() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_override) return *g_override;
-  if (!g_fromStore) g_fromStore = readFromStore();
-  return *g_fromStore;
+  RegionalState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.override) return *s.override;
+  if (!s.fromStore) s.fromStore = readFromStore();
+  return *s.fromStore;
 }
 
 void overrideRegionalSettings(std::optional<RegionalSettings> settings) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_override = std::move(settings);
+  RegionalState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.override = std::move(settings);
 }
 
 void reloadRegionalSettings() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_fromStore.reset();
+  RegionalState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.fromStore.reset();
 }
 
 char decimalSeparator() { return regionalSettings().decimalSeparator; }

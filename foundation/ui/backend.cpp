@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/platform/dynlib.h"
+#include "foundation/platform/shared_state.h"
 
 namespace kx::ui {
 namespace {
@@ -33,8 +34,6 @@ class FallbackBackend final : public Backend {
   Cursor cursor_ = Cursor::Default;
 };
 
-Backend* g_backend = nullptr;
-
 }  // namespace
 
 std::string msgKindName(MsgKind kind) {
@@ -48,8 +47,10 @@ std::string msgKindName(MsgKind kind) {
   return "Plain";
 }
 
+// The backend a host set is kept in the process's shared state, so that every
+// module (host library, program, plug-ins) reaches the same one.
 Backend& backend() {
-  if (g_backend) return *g_backend;
+  if (auto* set = static_cast<Backend*>(platform::sharedState().uiBackend)) return *set;
   using Entry = void* (*)();
   if (auto entry = reinterpret_cast<Entry>(platform::processSymbol("kxExtUiBackend"))) {
     if (auto* offered = static_cast<Backend*>(entry())) return *offered;
@@ -59,7 +60,7 @@ Backend& backend() {
   return fallback;
 }
 
-void setBackend(Backend* b) { g_backend = b; }
+void setBackend(Backend* b) { platform::sharedState().uiBackend = b; }
 
 int messageBox(MsgKind kind, const std::string& text, const Buttons& buttons) {
   return backend().messageBox(kind, text, buttons);

@@ -29,6 +29,11 @@ bool exportShapes(Session& session, const std::string& path);
 // 437), else the one of the language byte; a guess is warned of on stderr.
 bool importShapes(Session& session, const std::string& path);
 
+// A member of an exchange set: the file of that name, or one whose name
+// differs only in case (the export writes Mai201df.shp, the import asks for
+// mai201df.shp, as on the host's system names are matched without case).
+std::string memberPath(const std::string& path);
+
 // Config/KartixVersion of applicat.ini in the Verfahren directory
 // (kDefaultKartixVersion when absent). Above 50, kxExportDataXMLEx takes its
 // texts as UTF-16.

@@ -7,6 +7,7 @@
 
 #include "foundation/hostapi/export.h"
 #include "foundation/platform/codepage.h"
+#include "foundation/platform/shared_state.h"
 #include "foundation/platform/text.h"
 #include "host/api/exchange.h"
 #include "host/api/session.h"
@@ -465,5 +466,9 @@ KxBool kxSynchronize(TKXObjectData* data) {
 
 // ---- Extension ----
 void* kxExtUiBackend() { return Session::get().uiBackend(); }
+
+// The state every module of the process shares (foundation/platform/shared_state.h):
+// this library's. Looked up by name; not one of the kx* functions.
+KX_HOST_API kx::platform::SharedState* KxHostSharedState() { return &kx::platform::moduleSharedState(); }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/ini.h"
+#include "foundation/platform/shared_state.h"
 #include "foundation/platform/text.h"
 #include "foundation/ui/form.h"
 #include "host/api/exchange.h"
@@ -29,9 +30,16 @@ std::optional<int64_t> symbolField(const SymbolRecord& symbol, const std::string
   return std::nullopt;
 }
 
+// One session per process, kept in the shared state: on Windows the program
+// and the host library each hold a copy of this code, and both must work on
+// the same session.
 Session& Session::get() {
-  static Session session;
-  return session;
+  void*& shared = platform::sharedState().hostSession;
+  if (!shared) {
+    static Session session;
+    shared = &session;
+  }
+  return *static_cast<Session*>(shared);
 }
 
 Session::Session() : events_(plugins_, bindings_) { plugins_.setSearchDirs({programDir()}); }

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 int runDemo(const kx::cli::Arguments& args) {
   if (!args.operands.empty()) return kx::cli::usageError(*kx::cli::findCommand("demo"));
-  if (args.has("examples")) ::setenv("KX_EXAMPLES_DIR", args.value("examples").c_str(), 1);
+  if (args.has("examples")) kx::host::setExamplesDir(args.value("examples"));
   const bool keep = args.has("keep");
   const fs::path demoDir = fs::path(kx::host::examplesDir()) / "demo";
   std::vector<std::string> files;

@@ -1,7 +1,5 @@
 #include "host/events/plugins.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,12 +7,6 @@
 
 namespace kx::host {
 namespace fs = std::filesystem;
-
-std::string programDir() {
-  std::error_code ec;
-  auto exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : exe.parent_path().string();
-}
 
 std::string Plugins::stem(const std::string& library) {
   std::string name = library;

@@ -101,17 +101,4 @@ bool writeJpeg(const std::string& path, int width, int height, JpegKind kind, in
   return ok;
 }
 
-bool jpegKindOf(const std::string& word, JpegKind& kind) {
-  static const std::pair<const char*, JpegKind> kinds[] = {{"baseline", JpegKind::Baseline},
-                                                           {"progressive", JpegKind::Progressive},
-                                                           {"cmyk", JpegKind::Cmyk},
-                                                           {"grey", JpegKind::Grey}};
-  for (const auto& [name, k] : kinds)
-    if (word == name) {
-      kind = k;
-      return true;
-    }
-  return false;
-}
-
 }  // namespace kx::scenario

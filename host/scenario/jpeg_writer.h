@@ -3,6 +3,7 @@
 // tests and benchmarks: the repository holds no pictures. The content is a
 // smooth pattern with some detail, so that the files compress as photos do.
 #include <string>
+#include <utility>
 
 namespace kx::scenario {
 
@@ -20,6 +21,17 @@ bool writeJpeg(const std::string& path, int width, int height, JpegKind kind = J
 
 // The kind by its word ("baseline", "progressive", "cmyk", "grey"); false
 // for another word.
-bool jpegKindOf(const std::string& word, JpegKind& kind);
+inline bool jpegKindOf(const std::string& word, JpegKind& kind) {
+  static const std::pair<const char*, JpegKind> kinds[] = {{"baseline", JpegKind::Baseline},
+                                                           {"progressive", JpegKind::Progressive},
+                                                           {"cmyk", JpegKind::Cmyk},
+                                                           {"grey", JpegKind::Grey}};
+  for (const auto& [name, k] : kinds)
+    if (word == name) {
+      kind = k;
+      return true;
+    }
+  return false;
+}
 
 }  // namespace kx::scenario

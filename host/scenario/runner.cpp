@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "foundation/platform/date.h"
+#include "foundation/platform/fs.h"
 #include "host/api/session.h"
 #include "host/scenario/command_table.h"
 #include "host/scenario/command_words.h"
@@ -44,9 +46,11 @@ Runner::~Runner() {
 
 std::string Runner::tempDir() {
   if (temp_.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "kxscenarioXXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw Failure("kein temporäres Verzeichnis");
-    temp_ = pattern;
+    try {
+      temp_ = platform::createTempDirectory("kxscenario");
+    } catch (const std::runtime_error&) {
+      throw Failure("kein temporäres Verzeichnis");
+    }
     if (keepTemp_) out_ << "  (temporäres Verzeichnis: " << temp_ << ")\n";
   }
   return temp_;

@@ -48,10 +48,17 @@ int addFeatures(Project&, const std::string& file, Add add) {
 
 }  // namespace
 
+namespace {
+std::string g_examplesDir;  // set by setExamplesDir
+}  // namespace
+
 std::string examplesDir() {
+  if (!g_examplesDir.empty()) return g_examplesDir;
   if (const char* env = std::getenv("KX_EXAMPLES_DIR"); env && *env) return env;
   return (fs::path(KX_SOURCE_DIR) / "examples").string();
 }
+
+void setExamplesDir(const std::string& dir) { g_examplesDir = dir; }
 
 std::string sampleSourceDir() { return (fs::path(examplesDir()) / "sample").string(); }
 

@@ -6,9 +6,11 @@
 
 namespace kx::host {
 
-// The examples folder: KX_EXAMPLES_DIR when set, else examples/ of the
-// source tree the host was built from.
+// The examples folder: the one setExamplesDir named (kxhost demo
+// --examples), else KX_EXAMPLES_DIR when set, else examples/ of the source
+// tree the host was built from.
 std::string examplesDir();
+void setExamplesDir(const std::string& dir);
 // The folder of the sample's text sources (examplesDir()/sample).
 std::string sampleSourceDir();
 

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "foundation/platform/dynlib.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -27,35 +23,42 @@ struct CallResult {
 
 using kx::test::readBytes;
 
+// Lines without their ends (a Windows program ends them with CR LF).
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream s(text);
-  for (std::string l; std::getline(s, l);) out.push_back(l);
+  for (std::string l; std::getline(s, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
   return out;
 }
+
+std::string libraryFile(const std::string& name) { return name + std::string(kx::platform::kLibrarySuffix); }
 
 // A Verfahren directory with an applicat.ini and the probe plug-in in it.
 class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(fs::path(KX_BIN_DIR) / "DispatchProbe.so", dir_ / "DispatchProbe.so");
+    fs::copy_file(fs::path(KX_BIN_DIR) / libraryFile("DispatchProbe"), dir_ / libraryFile("DispatchProbe"));
   }
+  void TearDown() override { kx::test::setEnvironment("KX_PROBE_LOG", std::nullopt); }
 
   void writeIni(const std::string& text) { std::ofstream(dir_ / "applicat.ini") << text; }
 
   CallResult call(const std::string& exportName, const std::string& args = "1 2 3") {
     const fs::path log = dir_ / "probe.log";
-    const fs::path out = dir_ / "out.txt";
-    const fs::path err = dir_ / "err.txt";
     fs::remove(log);
-    const std::string cmd = "KX_PROBE_LOG='" + log.string() + "' '" + std::string(KX_BIN_DIR) +
-                            "/kxhost' call --verfahren '" + dir_.string() + "' Dispatch.dll " +
-                            exportName + " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    kx::test::setEnvironment("KX_PROBE_LOG", log.string());
+    std::vector<std::string> argv{"call", "--verfahren", dir_.string(), "Dispatch.dll", exportName};
+    std::stringstream words(args);
+    for (std::string w; words >> w;) argv.push_back(w);
+    const kx::test::ProgramRun run = kx::test::runProgram(kx::test::programPath(KX_BIN_DIR, "kxhost"), argv);
     CallResult r;
-    r.status = std::system(cmd.c_str());
-    r.out = readBytes(out);
-    r.err = readBytes(err);
-    if (fs::exists(log)) r.calls = lines(readBytes(log));
+    r.status = run.status;
+    r.out = run.out;
+    r.err = run.err;
+    if (fs::exists(log)) r.calls = lines(readBytes(log.string()));
     return r;
   }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/scenario/sample_project.h"
+#include "tests/support/program_run.h"
 
 namespace kx::testing {
 namespace fs = std::filesystem;
@@ -22,7 +23,7 @@ CommandOutcome runCommand(const std::string& command) {
 void HostFixture::SetUp() {
   dir_ = makeTempDir("kxtest");
   if (const char* outer = std::getenv("KX_SETTINGS_ROOT")) outerSettingsRoot_ = outer;
-  ::setenv("KX_SETTINGS_ROOT", settingsRoot().c_str(), 1);
+  test::setEnvironment("KX_SETTINGS_ROOT", settingsRoot());
   const std::string projectDir = dir_ + "/Projekt";
   host::buildProject(projectDir, withSampleObjects());
   if (!withSampleBindings()) fs::remove_all(projectDir + "/Verfahren/KXEvents.d");
@@ -43,9 +44,9 @@ void HostFixture::TearDown() {
   if (session().hasProject()) session().closeProject();
   session().setUiBackend(nullptr);
   if (outerSettingsRoot_)
-    ::setenv("KX_SETTINGS_ROOT", outerSettingsRoot_->c_str(), 1);
+    test::setEnvironment("KX_SETTINGS_ROOT", *outerSettingsRoot_);
   else
-    ::unsetenv("KX_SETTINGS_ROOT");
+    test::setEnvironment("KX_SETTINGS_ROOT", std::nullopt);
   std::error_code ec;
   fs::remove_all(dir_, ec);
 }

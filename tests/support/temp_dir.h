@@ -2,23 +2,19 @@
 // A fresh directory below the system's temporary directory for one test,
 // removed with everything in it when the object goes; and whole-file reads
 // and writes for the fixtures tests put into it.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "foundation/platform/fs.h"
 
 namespace kx::test {
 
 // A fresh directory whose name starts with prefix (the rest is unique); the
 // caller removes it. Prefer TempDir, which removes its own.
-inline std::string makeTempDir(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory for " + pattern);
-  return pattern;
-}
+inline std::string makeTempDir(const std::string& prefix) { return platform::createTempDirectory(prefix); }
 
 class TempDir {
  public:
