@@ -15,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "foundation/storage/dbase/table.h"
 
 namespace {
@@ -24,10 +25,7 @@ using kx::dbase::Field;
 using kx::dbase::Table;
 using kx::dbase::Value;
 
-int rowCount() {
-  const char* env = std::getenv("KX_BENCH_ROWS");
-  return env ? std::max(1, std::atoi(env)) : 100000;
-}
+int rowCount() { return kx::bench::sizeFromEnv("KX_BENCH_ROWS", 100000, 1); }
 
 const fs::path& workDir() {
   static const fs::path dir = [] {

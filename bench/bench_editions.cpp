@@ -39,7 +39,6 @@ using kx::dbase::Field;
 using kx::dbase::Table;
 using kx::dbase::Value;
 using kx::host::Geometry;
-using kx::host::Polygon;
 using kx::host::Session;
 using kx::hostui::FormAction;
 using kx::hostui::FormScript;
@@ -48,19 +47,8 @@ constexpr int32_t kClassFFH = 7600100;
 constexpr int32_t kClassNSG = 7600200;
 constexpr int64_t kTid = 7;
 
-int envOr(const char* name, int fallback, int least) {
-  const char* env = std::getenv(name);
-  return env ? std::max(least, std::atoi(env)) : fallback;
-}
-int rows() { return envOr("KX_BENCH_ROWS", 100000, 100); }
-int ops() { return envOr("KX_BENCH_OPS", 100, 2); }
-
-Geometry square(double x, double y) {
-  Geometry g;
-  g.kind = Geometry::Kind::Area;
-  g.polygons = {Polygon{{{x, y}, {x, y + 40}, {x + 40, y + 40}, {x + 40, y}, {x, y}}, {}}};
-  return g;
-}
+int rows() { return kx::bench::sizeFromEnv("KX_BENCH_ROWS", 100000, 100); }
+int ops() { return kx::bench::sizeFromEnv("KX_BENCH_OPS", 100, 2); }
 
 std::string delivered(int i) { return "NSG-B-" + std::to_string(i); }
 std::string fresh(int j) { return "DE-9-" + std::to_string(j); }
@@ -116,12 +104,12 @@ void BM_Edition(benchmark::State& state) {
                             {{FormAction::Type::Select, "lbTransActions", "", 0},
                              {FormAction::Type::SelectItem, "lbKennungen", fresh(0), -1},
                              {FormAction::Type::Click, "btnOK", "", -1}}});
-    const bool built = s.buildObject(kClassFFH, "", square(400000, 5700000)) > 0;
+    const bool built = s.buildObject(kClassFFH, "", Geometry::rectangle(400000, 5700000, 40, 40)) > 0;
     s.bindings().clear();
     std::vector<int32_t> created, known;
-    for (int j = 1; j <= k; ++j) created.push_back(s.createObject(fresh(j), kClassFFH, square(400000 + 50.0 * j, 5700000)));
+    for (int j = 1; j <= k; ++j) created.push_back(s.createObject(fresh(j), kClassFFH, Geometry::rectangle(400000 + 50.0 * j, 5700000, 40, 40)));
     for (int j = 0; j < k; ++j)
-      known.push_back(s.createObject(delivered(j * (n / k)), kClassNSG, square(400000 + 50.0 * j, 5710000)));
+      known.push_back(s.createObject(delivered(j * (n / k)), kClassNSG, Geometry::rectangle(400000 + 50.0 * j, 5710000, 40, 40)));
     const std::string list = dir + "/TA_LIST.dbf";
     if (!built || liveRows(list) != size_t(n) + 1) state.SkipWithError("the first object got no row");
     state.ResumeTiming();

@@ -45,25 +45,14 @@ using kx::dbase::Field;
 using kx::dbase::Table;
 using kx::dbase::Value;
 using kx::host::Geometry;
-using kx::host::Polygon;
 using kx::host::Session;
 
 constexpr int32_t kClassNSG = 7600200;
 constexpr int32_t kTid = 815;
 
-int baseObjects() {
-  const char* env = std::getenv("KX_BENCH_OBJECTS");
-  return env ? std::max(30, std::atoi(env)) : 1000;
-}
+int baseObjects() { return kx::bench::sizeFromEnv("KX_BENCH_OBJECTS", 1000, 30); }
 
 using kx::bench::cpuSeconds;
-
-Geometry square(double x, double y) {
-  Geometry g;
-  g.kind = Geometry::Kind::Area;
-  g.polygons = {Polygon{{{x, y}, {x, y + 40}, {x + 40, y + 40}, {x + 40, y}, {x, y}}, {}}};
-  return g;
-}
 
 std::string kennung(int i) { return "NSG-B-" + std::to_string(i); }
 
@@ -106,7 +95,7 @@ void fieldWork(const std::string& dir, int n) {
   for (int i = 0; i < n; ++i) {
     const int kind = i % 3;  // 0 changed, 1 new, 2 deleted
     int32_t id = 0;
-    if (kind != 2) id = s.createObject(kennung(i), kClassNSG, square(400000 + 50.0 * (i % 200), 5700000 + 50.0 * (i / 200)));
+    if (kind != 2) id = s.createObject(kennung(i), kClassNSG, Geometry::rectangle(400000 + 50.0 * (i % 200), 5700000 + 50.0 * (i / 200), 40, 40));
     rows.push_back({int64_t{kTid}, int64_t{id}, int64_t{i}, int64_t{kind == 0 ? 1 : kind == 1 ? 2 : 3}, kennung(i),
                     std::string(kind == 0 ? "UPDATE" : kind == 1 ? "NEW" : "DELETE"), kennung(i)});
     if (i % 10 == 0 && kind != 2) {

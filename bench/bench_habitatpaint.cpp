@@ -22,6 +22,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "foundation/hostapi/export.h"
 #include "foundation/hostapi/records.h"
 #include "foundation/storage/sql/database.h"
@@ -35,10 +36,7 @@ constexpr int32_t kClassVB = 7690510;
 constexpr int kCodes = 5000;
 constexpr int kSchemeEntries = 100;
 
-int objectCount() {
-  const char* env = std::getenv("KX_BENCH_OBJECTS");
-  return env ? std::max(1, std::atoi(env)) : 100000;
-}
+int objectCount() { return kx::bench::sizeFromEnv("KX_BENCH_OBJECTS", 100000, 1); }
 
 std::string code(const char* prefix, int i) { return prefix + std::to_string(i); }
 

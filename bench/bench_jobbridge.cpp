@@ -43,10 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using kx::host::Session;
 
-int baseObjects() {
-  const char* env = std::getenv("KX_BENCH_OBJECTS");
-  return env ? std::max(30, std::atoi(env)) : 10000;
-}
+int baseObjects() { return kx::bench::sizeFromEnv("KX_BENCH_OBJECTS", 10000, 30); }
 
 using kx::bench::cpuSeconds;
 

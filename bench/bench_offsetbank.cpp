@@ -36,7 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using kx::host::Geometry;
-using kx::host::Polygon;
 using kx::host::Session;
 
 constexpr int kRecordsPerChain = 5;
@@ -45,17 +44,7 @@ constexpr int32_t kPartialArea = 10000001;
 constexpr int64_t kFirstKreis = 700000;     // codes the benchmark adds to the Kreis list
 constexpr int64_t kFirstGemeinde = 800000;  // and to the Gemeinde list
 
-int baseRecords() {
-  const char* env = std::getenv("KX_BENCH_RECORDS");
-  return env ? std::max(kRecordsPerChain, std::atoi(env)) : 1000;
-}
-
-Geometry rectangle(double x, double y, double w, double h) {
-  Geometry g;
-  g.kind = Geometry::Kind::Area;
-  g.polygons = {Polygon{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}}, {}}};
-  return g;
-}
+int baseRecords() { return kx::bench::sizeFromEnv("KX_BENCH_RECORDS", 1000, kRecordsPerChain); }
 
 // A project with the sample's application definition, enough Kreis and
 // Gemeinde codes for every pair of chains, and no plug-in bound.
@@ -119,14 +108,14 @@ void runSide(benchmark::State& state, const char* side, Prepare&& prepare, Work&
   state.counters["records"] = records;
 }
 
-int32_t wholeArea() { return Session::get().createObject("GF-B", kWholeArea, rectangle(0, 0, 1000, 1000)); }
+int32_t wholeArea() { return Session::get().createObject("GF-B", kWholeArea, Geometry::rectangle(0, 0, 1000, 1000)); }
 
 // The chains of both partial areas, written straight into the database.
 int32_t partialAreasWithChains(BenchProject& bench, int chains) {
   auto& s = Session::get();
   const int32_t w = wholeArea();
-  const int32_t parts[2] = {s.createObject("TF-B1", kPartialArea, rectangle(100, 100, 200, 200)),
-                            s.createObject("TF-B2", kPartialArea, rectangle(500, 500, 200, 200))};
+  const int32_t parts[2] = {s.createObject("TF-B1", kPartialArea, Geometry::rectangle(100, 100, 200, 200)),
+                            s.createObject("TF-B2", kPartialArea, Geometry::rectangle(500, 500, 200, 200))};
   auto& db = bench.db();
   kx::sql::Database::Transaction tx(db);
   for (int c = 0; c < chains; ++c) {

@@ -19,17 +19,13 @@
 
 #include <jpeglib.h>
 
+#include "bench/bench_support.h"
 #include "editledger/photos/frm_edit_foto.h"
 #include "editledger/photos/picture_loader.h"
 #include "host/scenario/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-int sizeFromEnv(const char* name, int fallback) {
-  const char* env = std::getenv(name);
-  return env ? std::max(16, std::atoi(env)) : fallback;
-}
 
 struct Jump {
   jpeg_error_mgr pub;
@@ -77,8 +73,8 @@ double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 void BM_Thumbnail(benchmark::State& state) {
   kx::test::TempDir dir("kxbenchphotos");
   const std::string path = dir.file("Foto.jpg");
-  const int width = sizeFromEnv("KX_BENCH_WIDTH", 4000);
-  const int height = sizeFromEnv("KX_BENCH_HEIGHT", 3000);
+  const int width = kx::bench::sizeFromEnv("KX_BENCH_WIDTH", 4000, 16);
+  const int height = kx::bench::sizeFromEnv("KX_BENCH_HEIGHT", 3000, 16);
   if (!kx::scenario::writeJpeg(path, width, height)) {
     state.SkipWithError("cannot write the picture");
     return;

@@ -43,10 +43,7 @@ constexpr int32_t kBenchClass = 9000;  // a class of the benchmark: LINFOS with 
 constexpr int kRecordsPerChild = 3;
 constexpr size_t kMemoLength = 2000;
 
-int baseObjects() {
-  const char* env = std::getenv("KX_BENCH_OBJECTS");
-  return env ? std::max(1, std::atoi(env)) : 100;
-}
+int baseObjects() { return kx::bench::sizeFromEnv("KX_BENCH_OBJECTS", 100, 1); }
 
 // What the report of the benchmark's class reads: the tables and their
 // attributes as the class's view lists them (K: coded value).

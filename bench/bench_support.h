@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -18,6 +20,13 @@ inline double cpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A size the caller may set in the environment (KX_BENCH_OBJECTS …), at
+// least `least`; `fallback` when it is not set.
+inline int sizeFromEnv(const char* name, int fallback, int least) {
+  const char* env = std::getenv(name);
+  return env ? std::max(least, std::atoi(env)) : fallback;
 }
 
 // Runs the benchmarks the command line selects; the caller prints its table

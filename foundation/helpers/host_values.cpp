@@ -88,6 +88,13 @@ std::optional<std::string> MyReadSimpleQueryResult(const std::string& statement)
   });
 }
 
+std::optional<std::string> MyHostSqlName(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == '[' || c == ']') return std::nullopt;
+  return "[" + name + "]";
+}
+
 std::string MyGetKennungOfID(int32_t id, int kennungBufferSize) {
   return silentGuard(std::string(), [&] {
     // The identifier buffer is fixed: the host cuts a longer identifier.

@@ -40,6 +40,11 @@ void MySetValueByName(const std::string& table, const std::string& attribute, co
 std::string MyGetSimpleQueryResult(const std::string& statement);
 // The same, telling a failure (nullopt) from an empty result.
 std::optional<std::string> MyReadSimpleQueryResult(const std::string& statement);
+// A table or column name for a statement the host runs: in brackets, which
+// the real host's Access database and the substitute host's SQLite both read
+// as a name (double quotes are a text in Access). nullopt for a name that
+// cannot be written so (empty, or holding a bracket or a control character).
+std::optional<std::string> MyHostSqlName(const std::string& name);
 
 // The Kennung of an object, read into a buffer of kennungBufferSize bytes
 // (the host cuts a longer one); empty when the host fails.

@@ -54,6 +54,13 @@ GeosPtr toGeos(const Geometry& g) {
 
 }  // namespace
 
+Geometry Geometry::rectangle(double x, double y, double w, double h) {
+  Geometry g;
+  g.kind = Kind::Area;
+  g.polygons = {Polygon{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}}, {}}};
+  return g;
+}
+
 int Geometry::drawType() const {
   switch (kind) {
     case Kind::Point: return 6;

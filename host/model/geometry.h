@@ -45,6 +45,10 @@ struct Geometry {
 
   bool operator==(const Geometry&) const = default;
 
+  // An area of one axis-parallel rectangle: lower left corner (x, y), width
+  // w, height h, its ring counter-clockwise and closed.
+  static Geometry rectangle(double x, double y, double w, double h);
+
   // The host's geometry type (TDrawTyp): 6 point, 1 multipoint, 2 line, 3 area.
   int drawType() const;
   int partCount() const;

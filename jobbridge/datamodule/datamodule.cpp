@@ -693,12 +693,15 @@ bool TDataModuleVl2Taskmanager::UpdateReferenceListValue(const std::string& tabl
                             return verfahren_.HasTable(ConnectionVerfahren, tableName);
                           });
   const auto key = referenceKey(value);
+  const auto table = MyHostSqlName(tableName), column = MyHostSqlName(columnName);
   if (!knownTable)
     reason = "die Tabelle gehört nicht zur Anwendungsdefinition";
   else if (!mappingReady() || !mapping_.MapsColumn(tableName, columnName))
     reason = "die Spalte ist in der Mapping-Datenbank nicht eingetragen";
   else if (!key)
     reason = "der Wert ist kein Schlüssel eines Listeneintrags";
+  else if (!table || !column)
+    reason = "der Name der Tabelle oder Spalte kann nicht in einer Abfrage stehen";
   if (!reason.empty()) {
     const std::string text = "Der Listenwert „" + value + "“ für " + tableName + "." + columnName +
                              " wird nicht geschrieben: " + reason + ".";
@@ -706,8 +709,8 @@ bool TDataModuleVl2Taskmanager::UpdateReferenceListValue(const std::string& tabl
     TaskLog().Write(text);
     return false;
   }
-  MyGetSimpleQueryResult("UPDATE " + sql::quoteIdentifier(tableName) + " SET " + sql::quoteIdentifier(columnName) +
-                         " = " + std::to_string(*key) + " WHERE PKEY = " + std::to_string(pkey));
+  MyGetSimpleQueryResult("UPDATE " + *table + " SET " + *column + " = " + std::to_string(*key) +
+                         " WHERE PKEY = " + std::to_string(pkey));
   return true;
 }
 

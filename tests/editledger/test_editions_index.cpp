@@ -57,19 +57,7 @@ class EditionWithTables : public TransactionHost {
   // A transaction set as the back office writes it (prefix TA0815).
   std::string writeSet() {
     const std::string exportDir = dir() + "/Export/";
-    fs::create_directories(exportDir);
-    kxDeselectAll();
-    kxAddToSelection(id("NSG-MS-001"));
-    EXPECT_TRUE(kxExportGeodaten(cp::ansi(exportDir + "TA0815.shp").c_str(), 10, 0, 0));
-    EXPECT_TRUE(kxExportDataXML(cp::ansi(exportDir + "TA0815.xml").c_str(), 0, -1));
-    kxDeselectAll();
-    Table t = Table::create(exportDir + "TA0815t.dbf",
-                            {Field::character("KENNUNG", 50), Field::integer("TID"), Field::integer("KARTIXID"),
-                             Field::integer("VGNR"), Field::integer("SCHREIBEND")});
-    t.append({std::string("NSG-MS-001"), int64_t{9}, int64_t{5001}, int64_t{900}, int64_t{1}});
-    Table kl = Table::create(exportDir + "TA0815kl.dbf", {Field::integer("TID"), Field::character("KENNUNG", 50)});
-    for (const char* k : {"NSG-9-001", "NSG-9-002"}) kl.append({int64_t{9}, std::string(k)});
-    std::ofstream(exportDir + "TA0815.tid") << "[Transaktionsdaten]\r\nTransaktion=9\r\nName=Davert\r\nOwner=Carla Vogt\r\n";
+    writeBackOfficeSet(exportDir, "TA0815", {{"NSG-MS-001", 5001, 900, 1}}, {"NSG-9-001", "NSG-9-002"});
     return exportDir;
   }
 };

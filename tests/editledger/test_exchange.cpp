@@ -223,20 +223,8 @@ class Import : public Exchange {
   // A set as the back office writes it, prefix TA0815 in capitals: geodata
   // and XML of NSG-MS-001 and VSG-4011-401 from the host, t.dbf, kl.dbf, .tid.
   void writeSet() {
-    kxDeselectAll();
-    kxAddToSelection(id("NSG-MS-001"));
-    kxAddToSelection(id("VSG-4011-401"));
-    ASSERT_TRUE(kxExportGeodaten(cp::ansi(exportDir_ + "TA0815.shp").c_str(), 10, 0, 0));
-    ASSERT_TRUE(kxExportDataXML(cp::ansi(exportDir_ + "TA0815.xml").c_str(), 0, -1));
-    kxDeselectAll();
-    Table t = Table::create(exportDir_ + "TA0815t.dbf",
-                            {Field::character("KENNUNG", 50), Field::integer("TID"), Field::integer("KARTIXID"),
-                             Field::integer("VGNR"), Field::integer("SCHREIBEND")});
-    t.append({std::string("NSG-MS-001"), int64_t{9}, int64_t{5001}, int64_t{900}, int64_t{1}});
-    t.append({std::string("VSG-4011-401"), int64_t{9}, int64_t{5002}, int64_t{901}, int64_t{0}});
-    Table kl = Table::create(exportDir_ + "TA0815kl.dbf", {Field::integer("TID"), Field::character("KENNUNG", 50)});
-    for (const char* k : {"NSG-9-001", "NSG-MS-002", "DE-4011-303"}) kl.append({int64_t{9}, std::string(k)});
-    std::ofstream(exportDir_ + "TA0815.tid") << "[Transaktionsdaten]\r\nTransaktion=9\r\nName=Davert\r\nOwner=Carla Vogt\r\n";
+    writeBackOfficeSet(exportDir_, "TA0815", {{"NSG-MS-001", 5001, 900, 1}, {"VSG-4011-401", 5002, 901, 0}},
+                       {"NSG-9-001", "NSG-MS-002", "DE-4011-303"});
   }
   int16_t importPicking(const std::string& member) {
     ui().queueFile(exportDir_ + member);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/hostapi/kxapi.h"
+#include "foundation/platform/codepage.h"
 #include "foundation/storage/dbase/table.h"
 #include "host/api/session.h"
 #include "host/ui/scripted_backend.h"
@@ -40,10 +42,7 @@ inline FormAction type(const std::string& edit, const std::string& text) { retur
 inline FormAction tick(const std::string& box) { return {A::Check, box, "", -1}; }
 
 inline host::Geometry square(double x, double y, double size = 50) {
-  host::Geometry g;
-  g.kind = host::Geometry::Kind::Area;
-  g.polygons.push_back({{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}}, {}});
-  return g;
+  return host::Geometry::rectangle(x, y, size, size);
 }
 
 inline host::Geometry point(double x, double y) {
@@ -106,6 +105,34 @@ class TransactionHost : public HostFixture {
     for (const char* k : {"DE-4011-302", "DE-4011-303", "NSG-MS-003", "ND-005", "ND-006", "NDGLB-007"})
       kl.append({int64_t{7}, std::string(k)});
     for (const char* k : {"DE-8-001", "NSG-8-001"}) kl.append({int64_t{8}, std::string(k)});
+  }
+
+  // One object of a transaction set from the back office.
+  struct SetObject {
+    std::string kennung;
+    int64_t kartixId, vgnr, schreibend;
+  };
+  // A transaction set as the back office writes it into `setDir` under
+  // `prefix`: the objects' geodata and XML from the host, <prefix>t.dbf with
+  // the objects, <prefix>kl.dbf with the free identifiers and <prefix>.tid,
+  // all of transaction 9 ("Davert", "Carla Vogt").
+  void writeBackOfficeSet(const std::string& setDir, const std::string& prefix,
+                          const std::vector<SetObject>& objects, const std::vector<std::string>& free) {
+    using dbase::Field;
+    using dbase::Table;
+    std::filesystem::create_directories(setDir);
+    kxDeselectAll();
+    for (const SetObject& o : objects) kxAddToSelection(id(o.kennung));
+    ASSERT_TRUE(kxExportGeodaten(cp::ansi(setDir + prefix + ".shp").c_str(), 10, 0, 0));
+    ASSERT_TRUE(kxExportDataXML(cp::ansi(setDir + prefix + ".xml").c_str(), 0, -1));
+    kxDeselectAll();
+    Table t = Table::create(setDir + prefix + "t.dbf",
+                            {Field::character("KENNUNG", 50), Field::integer("TID"), Field::integer("KARTIXID"),
+                             Field::integer("VGNR"), Field::integer("SCHREIBEND")});
+    for (const SetObject& o : objects) t.append({o.kennung, int64_t{9}, o.kartixId, o.vgnr, o.schreibend});
+    Table kl = Table::create(setDir + prefix + "kl.dbf", {Field::integer("TID"), Field::character("KENNUNG", 50)});
+    for (const std::string& k : free) kl.append({int64_t{9}, k});
+    std::ofstream(setDir + prefix + ".tid") << "[Transaktionsdaten]\r\nTransaktion=9\r\nName=Davert\r\nOwner=Carla Vogt\r\n";
   }
 
   // TA_LIST rows in file order as "TID|SCHREIBEND|KENNUNG|CHANGED|KENNUNGO".

@@ -28,7 +28,6 @@
 namespace {
 namespace fs = std::filesystem;
 using kx::host::Geometry;
-using kx::host::Polygon;
 using kx::hostui::FormAction;
 using kx::hostui::FormScript;
 
@@ -96,13 +95,6 @@ HostSymbol expectedSymbol(const std::optional<Written>& w) {
   return s;
 }
 
-Geometry square(double x) {
-  Geometry g;
-  g.kind = Geometry::Kind::Area;
-  g.polygons = {Polygon{{{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}, {x, 0}}, {}}};
-  return g;
-}
-
 class HabitatPaintHost : public kx::testing::HostFixture {
  protected:
   bool withSampleObjects() const override { return false; }
@@ -133,7 +125,7 @@ class HabitatPaintHost : public kx::testing::HostFixture {
   // An area of a class; a biotope area gets a BTypHTyp record, a VB area a
   // bewertg record, holding these texts as they are (no code list check).
   int32_t area(const std::string& kennung, int32_t classId, const std::map<std::string, std::string>& values) {
-    const int32_t id = session().createObject(kennung, classId, square(20.0 * ++objects_));
+    const int32_t id = session().createObject(kennung, classId, Geometry::rectangle(20.0 * ++objects_, 0, 10, 10));
     const auto& linfos = project().table("LINFOS");
     const int64_t fkey = project().recordOfObject(id, linfos);
     const std::string table = classId == kClassVB ? "bewertg" : "BTypHTyp";

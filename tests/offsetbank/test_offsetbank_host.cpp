@@ -13,19 +13,11 @@
 namespace {
 
 using kx::host::Geometry;
-using kx::host::Polygon;
 using kx::testing::kPartialArea;
 using kx::testing::kWholeArea;
 using Rows = std::vector<std::string>;
 
 constexpr const char* kNoWholeArea = "Error: Die Gesamtfläche für die aktuelle Teilfläche konnte nicht hergeleitet werden!";
-
-Geometry rectangle(double x, double y, double w, double h) {
-  Geometry g;
-  g.kind = Geometry::Kind::Area;
-  g.polygons = {Polygon{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}}, {}}};
-  return g;
-}
 
 // ---- the sample ----
 
@@ -237,9 +229,9 @@ class OffsetBankBuilt : public kx::testing::OffsetBankFixture {
   bool withSampleObjects() const override { return false; }
   void SetUp() override {
     OffsetBankFixture::SetUp();
-    w = session().createObject("GF-1", kWholeArea, rectangle(0, 0, 1000, 1000));
-    p1 = session().createObject("TF-1", kPartialArea, rectangle(100, 100, 200, 200));
-    p2 = session().createObject("TF-2", kPartialArea, rectangle(500, 500, 200, 200));
+    w = session().createObject("GF-1", kWholeArea, Geometry::rectangle(0, 0, 1000, 1000));
+    p1 = session().createObject("TF-1", kPartialArea, Geometry::rectangle(100, 100, 200, 200));
+    p2 = session().createObject("TF-2", kPartialArea, Geometry::rectangle(500, 500, 200, 200));
     for (int32_t o : {w, p1, p2})
       project().db().execute("UPDATE LINFOS SET KENNUNG = (SELECT kennung FROM OBJ_MASTER WHERE KARTIXID = ?) "
                              "WHERE KARTIXID = ?",
@@ -349,7 +341,7 @@ TEST_F(OffsetBankBuilt, PartCountsOfWholeAreas) {
   // The whole area's partial areas; one without any gets 0.
   EXPECT_EQ(run("ProcessPartsCount", kWholeArea, w), -1);
   EXPECT_EQ(value("GF-1", "LINFOS", "FLANZ"), "2");
-  const int32_t lonely = session().createObject("GF-2", kWholeArea, rectangle(5000, 5000, 100, 100));
+  const int32_t lonely = session().createObject("GF-2", kWholeArea, Geometry::rectangle(5000, 5000, 100, 100));
   EXPECT_EQ(run("GeometryChanged", lonely, kWholeArea), -1);
   EXPECT_EQ(value("GF-2", "LINFOS", "FLANZ"), "0");
 
@@ -377,7 +369,7 @@ TEST_F(OffsetBankBuilt, PartCountsOfWholeAreas) {
 }
 
 TEST_F(OffsetBankBuilt, PartialAreaInTwoWholeAreasFindsNone) {
-  session().createObject("GF-2", kWholeArea, rectangle(150, 150, 100, 100));
+  session().createObject("GF-2", kWholeArea, Geometry::rectangle(150, 150, 100, 100));
   insert("OEK", w, linfos(w), {{"GesVol", int64_t{10}}});
   kxSetActiveObject(p1);
   EXPECT_EQ(run("DisAggregateData"), -1);

@@ -122,42 +122,42 @@ Handle::Handle(SQLHDBC dbc) {
   }
 }
 
-// Reads a column or field of the current row as text (UTF-16 in pieces);
-// nullopt when it is null.
-std::optional<std::string> readText(const Handle& h, SQLUSMALLINT column) {
-  std::u16string all;
-  SQLWCHAR buffer[512];
+// Reads a column with SQLGetData in pieces of N units into Out (a string of
+// units of the same size) until the driver has given all of it; std::nullopt
+// for NULL. Text pieces end in a terminator the driver writes (so a full
+// piece holds N - 1 units), byte pieces do not.
+template <typename Out, typename Unit, size_t N>
+std::optional<Out> readPieces(const Handle& h, SQLUSMALLINT column, SQLSMALLINT cType) {
+  static_assert(sizeof(typename Out::value_type) == sizeof(Unit));
+  const bool terminated = cType != SQL_C_BINARY;
+  Out all;
+  Unit buffer[N];
   for (;;) {
     SQLLEN indicator = 0;
-    const SQLRETURN rc = SQLGetData(h.get(), column, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+    const SQLRETURN rc = SQLGetData(h.get(), column, cType, buffer, sizeof buffer, &indicator);
     if (rc == SQL_NO_DATA) break;
     h.check(rc, "SQLGetData");
     if (indicator == SQL_NULL_DATA) return std::nullopt;
-    const size_t room = std::size(buffer) - 1;  // one place for the terminator
-    size_t chars = room;
-    if (indicator != SQL_NO_TOTAL && static_cast<size_t>(indicator) / sizeof(SQLWCHAR) < room)
-      chars = static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
-    all.append(reinterpret_cast<const char16_t*>(buffer), chars);
+    const size_t room = terminated ? N - 1 : N;
+    size_t units = room;
+    if (indicator != SQL_NO_TOTAL && static_cast<size_t>(indicator) / sizeof(Unit) < room)
+      units = static_cast<size_t>(indicator) / sizeof(Unit);
+    all.append(reinterpret_cast<const typename Out::value_type*>(buffer), units);
     if (rc == SQL_SUCCESS) break;  // with info: truncated, more to come
   }
-  return cp::utf16ToUtf8(all);
+  return all;
+}
+
+// A column or field of the current row as text (read as UTF-16); nullopt
+// when it is null.
+std::optional<std::string> readText(const Handle& h, SQLUSMALLINT column) {
+  const auto units = readPieces<std::u16string, SQLWCHAR, 512>(h, column, SQL_C_WCHAR);
+  if (!units) return std::nullopt;
+  return cp::utf16ToUtf8(*units);
 }
 
 std::optional<std::string> readBytes(const Handle& h, SQLUSMALLINT column) {
-  std::string all;
-  char buffer[4096];
-  for (;;) {
-    SQLLEN indicator = 0;
-    const SQLRETURN rc = SQLGetData(h.get(), column, SQL_C_BINARY, buffer, sizeof buffer, &indicator);
-    if (rc == SQL_NO_DATA) break;
-    h.check(rc, "SQLGetData");
-    if (indicator == SQL_NULL_DATA) return std::nullopt;
-    size_t bytes = sizeof buffer;
-    if (indicator != SQL_NO_TOTAL && static_cast<size_t>(indicator) < bytes) bytes = static_cast<size_t>(indicator);
-    all.append(buffer, bytes);
-    if (rc == SQL_SUCCESS) break;
-  }
-  return all;
+  return readPieces<std::string, char, 4096>(h, column, SQL_C_BINARY);
 }
 
 // A prepared statement. Parameters are kept by the number the statement's

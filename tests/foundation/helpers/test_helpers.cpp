@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "foundation/helpers/helpers.h"
 #include "foundation/platform/fs.h"
@@ -75,6 +78,19 @@ TEST_F(HelpersTest, MyGetSimpleQueryResultAsksAgainWhenRefused) {
   fakeHost().capacities.clear();
   EXPECT_EQ(MyGetSimpleQueryResult("SELECT fehlt"), "");
   EXPECT_EQ(fakeHost().capacities.back(), kSimpleQueryLimit);
+}
+
+TEST(HostSql, NamesAreBracketedOrRefused) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"LINFOS", "[LINFOS]"},
+      {"Größe Fläche", "[Größe Fläche]"},
+      {"a\"b", "[a\"b]"},
+      {"", std::nullopt},
+      {"a]b", std::nullopt},
+      {"a[b", std::nullopt},
+      {"a\nb", std::nullopt},
+  };
+  for (const auto& [name, quoted] : cases) EXPECT_EQ(MyHostSqlName(name), quoted) << name;
 }
 
 TEST_F(HelpersTest, MyGetObjectGMLReadsLongTextsWhole) {
