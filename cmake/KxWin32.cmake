@@ -72,19 +72,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/KxPlugin.cmake)
 # The rooms: those of the top-level KX_ROOMS list (read from there, so that a
 # room added there is built here too) without the Linux tests and the
 # benchmarks; then the Windows checks. The 64-bit build, which runs under
-# wine64 where 32-bit programs cannot run, takes only what its end-to-end
-# tests load: the foundation, the substitute host and the plug-ins Dispatch,
-# FieldKit (with ShapeRefresh) and EditLedger (only the foundation where the
-# host cannot be built).
+# wine64 where 32-bit programs cannot run, takes the same rooms (the sample
+# project binds every plug-in), or only the foundation where the host cannot
+# be built.
 file(READ ${CMAKE_SOURCE_DIR}/CMakeLists.txt top)
 if(NOT top MATCHES "set\\(KX_ROOMS([^)]*)\\)")
   message(FATAL_ERROR "No KX_ROOMS list in the top-level CMakeLists.txt")
 endif()
 string(REGEX REPLACE "[ \t\r\n]+" ";" KX_WIN32_ROOMS "${CMAKE_MATCH_1}")
 list(FILTER KX_WIN32_ROOMS EXCLUDE REGEX "^(|tests|bench)$")
-if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND GEOS_FOUND)
-  list(FILTER KX_WIN32_ROOMS INCLUDE REGEX "^(foundation/.*|host|dispatch|fieldkit|editledger)$")
-elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT GEOS_FOUND)
   # Without the host nothing runs end to end: the platform layer's tests only.
   list(FILTER KX_WIN32_ROOMS INCLUDE REGEX "^foundation/.*$")
 endif()
@@ -166,7 +163,12 @@ function(kx_collect_system_libraries item out_var)
   list(REMOVE_DUPLICATES found)
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
+# The same for the substitute host's kxAPI32.dll (ODBC32 for the database
+# layer, ...), which win32.host_exports checks.
 get_property(plugins GLOBAL PROPERTY KX_PLUGIN_TARGETS)
+if(TARGET kxAPI32_dll)
+  list(APPEND plugins kxAPI32_dll)
+endif()
 foreach(plugin IN LISTS plugins)
   set_property(GLOBAL PROPERTY KX_SYSTEM_LIBRARIES_SEEN "")
   set(system_libraries "")

@@ -105,7 +105,7 @@ std::string CheckInLogPath(const std::string& folder, const std::string& prefix)
 
 bool ProbelaufErfolgreich(const std::string& folder, const std::string& prefix) {
   const std::string path = CheckInLogPath(folder, prefix);
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::fsPath(path), std::ios::binary);
   if (!platform::fileExists(path) || !in) {
     ui::showError("Die Logdatei " + path + " konnte nicht gefunden werden!");
     return false;

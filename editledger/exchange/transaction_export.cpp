@@ -40,14 +40,14 @@ class TExportStaging {
   TExportStaging(std::string folder, std::string prefix)
       : folder_(std::move(folder)), prefix_(std::move(prefix)), staging_(folder_ + "." + prefix_ + ".export") {
     std::error_code ec;
-    std::filesystem::remove_all(staging_, ec);
+    std::filesystem::remove_all(platform::fsPath(staging_), ec);
     if (!platform::createDirectory(staging_))
       throw std::runtime_error("Das Verzeichnis " + folder_ + " kann nicht beschrieben werden!");
     staging_ += platform::kPathSeparator;
   }
   ~TExportStaging() {
     std::error_code ec;
-    std::filesystem::remove_all(staging_, ec);
+    std::filesystem::remove_all(platform::fsPath(staging_), ec);
   }
   TExportStaging(const TExportStaging&) = delete;
   TExportStaging& operator=(const TExportStaging&) = delete;

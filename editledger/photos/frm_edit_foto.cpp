@@ -41,10 +41,6 @@ constexpr Direction kDirections[] = {{"rbN", "N", 0},     {"rbNE", "NE", 45},  {
                                      {"rbSE", "SE", 135}, {"rbS", "S", 180},   {"rbSW", "SW", 225},
                                      {"rbW", "W", 270},   {"rbNW", "NW", 315}};
 
-std::filesystem::path pathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // Characters, not bytes.
 size_t characterCount(const std::string& utf8) { return cp::toCodePoints(utf8).size(); }
 
@@ -93,13 +89,13 @@ TCapturedPosition ScaleCapturedPosition(double rechtswert, double hochwert, bool
 bool SameDirectory(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   std::error_code ec;
-  const bool same = std::filesystem::equivalent(pathOf(a), pathOf(b), ec);
+  const bool same = std::filesystem::equivalent(platform::fsPath(a), platform::fsPath(b), ec);
   if (!ec) return same;
   // One of them does not exist: the same directory only when both name it alike.
   std::error_code ea;
   std::error_code eb;
-  const auto ca = std::filesystem::weakly_canonical(pathOf(a), ea);
-  const auto cb = std::filesystem::weakly_canonical(pathOf(b), eb);
+  const auto ca = std::filesystem::weakly_canonical(platform::fsPath(a), ea);
+  const auto cb = std::filesystem::weakly_canonical(platform::fsPath(b), eb);
   if (ea || eb) return false;
   return (ca / "").lexically_normal() == (cb / "").lexically_normal();
 }

@@ -67,6 +67,15 @@ std::string directoryPart(std::string_view path) {
   return std::string(path.substr(0, i));
 }
 
+std::filesystem::path fsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8Path(const std::filesystem::path& path) {
+  const std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
+}
+
 std::string createTempDirectory(const std::string& prefix) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -78,12 +87,12 @@ std::string createTempDirectory(const std::string& prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = prefix;
     for (int i = 0; i < 8; ++i) name += digits[random() % 36];
-    const fs::path candidate = parent / name;
+    const fs::path candidate = parent / fsPath(name);
     // create_directory is false (without error) when the name exists already.
-    if (fs::create_directory(candidate, ec)) return candidate.string();
+    if (fs::create_directory(candidate, ec)) return utf8Path(candidate);
     if (ec) break;
   }
-  throw std::runtime_error("kein temporäres Verzeichnis für " + (parent / prefix).string());
+  throw std::runtime_error("kein temporäres Verzeichnis für " + utf8Path(parent / fsPath(prefix)));
 }
 
 }  // namespace kx::platform

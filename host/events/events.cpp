@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "foundation/hostapi/guards.h"
+#include "foundation/platform/fs.h"
 #include "foundation/platform/codepage.h"
 #include "foundation/ui/backend.h"
 #include "host/model/appdef.h"
@@ -98,7 +99,7 @@ namespace {
 // line to the reason of a failure. False when the file cannot be read.
 template <class Each>
 bool forEachLine(const std::string& path, Each each) {
-  std::ifstream in(path);
+  std::ifstream in(platform::fsPath(path));
   if (!in) return false;
   std::string line;
   int number = 0;

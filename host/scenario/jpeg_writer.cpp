@@ -3,11 +3,14 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
+
+#include "foundation/platform/fs.h"
 
 namespace kx::scenario {
 namespace {
@@ -38,8 +41,10 @@ unsigned char sample(int x, int y, int component, int width, int height) {
   }
 }
 
-// The encoding itself; no C++ object with a destructor lives across setjmp.
-bool encode(std::FILE* out, int width, int height, JpegKind kind, int quality, std::vector<unsigned char>& row) {
+// The encoding itself, into memory libjpeg allocates (*buffer, to be freed
+// by the caller even on failure); no C++ object with a destructor lives
+// across setjmp.
+bool encode(unsigned char** buffer, unsigned long* size, int width, int height, JpegKind kind, int quality, std::vector<unsigned char>& row) {
   jpeg_compress_struct cinfo;
   ErrorExit err;
   cinfo.err = jpeg_std_error(&err.pub);
@@ -50,7 +55,7 @@ bool encode(std::FILE* out, int width, int height, JpegKind kind, int quality, s
     return false;
   }
   jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, out);
+  jpeg_mem_dest(&cinfo, buffer, size);
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   switch (kind) {
@@ -89,15 +94,14 @@ bool encode(std::FILE* out, int width, int height, JpegKind kind, int quality, s
 
 bool writeJpeg(const std::string& path, int width, int height, JpegKind kind, int quality) {
   if (width <= 0 || height <= 0 || width > 65500 || height > 65500) return false;
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
   std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
-  bool ok = encode(out, width, height, kind, quality, row);
-  if (std::fclose(out) != 0) ok = false;
-  if (!ok) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  // Written whole or not at all, through the platform's file layer (wide
+  // names on Windows).
+  bool ok = encode(&buffer, &size, width, height, kind, quality, row) &&
+            platform::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(buffer), size));
+  std::free(buffer);
   return ok;
 }
 

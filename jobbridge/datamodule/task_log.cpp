@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "foundation/hostapi/guards.h"
+#include "foundation/platform/fs.h"
 #include "foundation/hostapi/lifetime.h"
 #include "foundation/platform/regional.h"
 
@@ -18,7 +19,7 @@ void TTaskLog::Open(const std::string& projectDir) {
     if (projectDir.empty()) return;
     const auto today = platform::now().date;
     const std::string path = projectDir + FileName(today.year, today.month, today.day);
-    auto file = std::make_unique<std::ofstream>(path, std::ios::app | std::ios::binary);
+    auto file = std::make_unique<std::ofstream>(platform::fsPath(path), std::ios::app | std::ios::binary);
     if (!*file) return;
     path_ = path;
     stream_ = std::move(file);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/platform/fs.h"
 #include "jobbridge/datamodule/table_layouts.h"
 
 namespace kx::jobbridge {
@@ -10,7 +11,7 @@ namespace kx::jobbridge {
 TTransactionListIndex::Stamp TTransactionListIndex::stampOf(const dbase::Table& table) {
   Stamp stamp;
   std::error_code error;
-  const std::filesystem::path path(table.path());
+  const std::filesystem::path path = platform::fsPath(table.path());
   stamp.size = std::filesystem::file_size(path, error);
   if (error) stamp.size = 0;
   const auto time = std::filesystem::last_write_time(path, error);

@@ -35,7 +35,7 @@ bool IsGzipData(std::string_view bytes) {
 }
 
 bool IsGzipFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::fsPath(path), std::ios::binary);
   char head[2] = {};
   return in.read(head, 2) && IsGzipData(std::string_view(head, 2));
 }

@@ -35,7 +35,7 @@ std::string fileError(const std::string& path) {
 }
 
 bool appendToFile(const std::string& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::app);
+  std::ofstream file(platform::fsPath(path), std::ios::binary | std::ios::app);
   if (!file) return false;
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "foundation/helpers/settings_access.h"
+#include "foundation/platform/fs.h"
 #include "reports/local/memo_wrap.h"
 
 namespace kx::reportlocal {
@@ -17,7 +18,7 @@ std::string DefaultOutputDir() {
 #else
   std::error_code ec;
   const auto dir = std::filesystem::temp_directory_path(ec);
-  return ec ? std::string("/tmp") : dir.string();
+  return ec ? std::string("/tmp") : platform::utf8Path(dir);
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include "editledger/photos/photo_store.h"
 #include "foundation/platform/fs.h"
 #include "host/scenario/jpeg_writer.h"
+#include "tests/support/directory_link.h"
 #include "tests/support/temp_dir.h"
 
 namespace kx::editledger {
@@ -152,12 +153,12 @@ TEST_F(PhotoNames, StoredNamesBecomePathsOnlyWhenBare) {
 TEST_F(PhotoNames, DirectoriesCompareByWhatTheyAreNotByTheirSpelling) {
   fs::create_directories(path("Projekt/KXPhotos"));
   fs::create_directories(path("Bilder"));
-  fs::create_directory_symlink(path("Projekt/KXPhotos"), path("Verweis"));
+  const bool linked = kx::test::makeDirectoryLink(path("Projekt/KXPhotos"), path("Verweis"));
   const std::string photos = path("Projekt/KXPhotos/");
   EXPECT_TRUE(SameDirectory(photos, photos));
   EXPECT_TRUE(SameDirectory(path("Projekt/../Projekt/KXPhotos/"), photos));
   EXPECT_TRUE(SameDirectory(dir_ + "//Projekt//KXPhotos/", photos));
-  EXPECT_TRUE(SameDirectory(path("Verweis/"), photos));
+  if (linked) EXPECT_TRUE(SameDirectory(path("Verweis/"), photos));
   EXPECT_FALSE(SameDirectory(path("Bilder/"), photos));
   EXPECT_FALSE(SameDirectory("/", photos));
   EXPECT_FALSE(SameDirectory("", photos));

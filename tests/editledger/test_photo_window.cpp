@@ -14,6 +14,7 @@
 #include "foundation/platform/settings.h"
 #include "host/scenario/jpeg_writer.h"
 #include "tests/editledger/transaction_fixture.h"
+#include "tests/support/directory_link.h"
 
 namespace kx::testing {
 namespace {
@@ -417,10 +418,11 @@ TEST_F(PhotoHost, UnreadablePicturesWarnAndTheFormerOneStays) {
 
 TEST_F(PhotoHost, PicturesFromThePhotoFolderAreRefusedHoweverTheirPathIsWritten) {
   scenario::writeJpeg(photoDir() + "drin.jpg", 64, 48);
-  fs::create_directory_symlink(photoDir(), dir() + "/Verweis");
+  std::vector<std::string> spellings = {photoDir() + "drin.jpg", projectDir() + "KXPhotos/../KXPhotos/drin.jpg",
+                                       projectDir() + "/KXPhotos//drin.jpg"};
+  if (kx::test::makeDirectoryLink(photoDir(), dir() + "/Verweis")) spellings.push_back(dir() + "/Verweis/drin.jpg");
   ui::Form& form = open(kOwner);
-  for (const std::string& p : {photoDir() + "drin.jpg", projectDir() + "KXPhotos/../KXPhotos/drin.jpg",
-                               projectDir() + "/KXPhotos//drin.jpg", dir() + "/Verweis/drin.jpg"}) {
+  for (const std::string& p : spellings) {
     ui().clearTranscript();
     choose(form, p);
     EXPECT_EQ(messages(), std::vector<std::string>{"Warning: Es können nur Fotos eingestellt werden, die sich "

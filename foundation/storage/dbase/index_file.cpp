@@ -60,9 +60,10 @@ struct FileStamp {
 FileStamp fileStampOf(const std::string& path) {
   std::error_code ec;
   FileStamp s;
-  s.size = std::filesystem::file_size(path, ec);
+  const std::filesystem::path p = platform::fsPath(path);
+  s.size = std::filesystem::file_size(p, ec);
   if (ec) return {};
-  const auto t = std::filesystem::last_write_time(path, ec);
+  const auto t = std::filesystem::last_write_time(p, ec);
   if (!ec) s.time = static_cast<int64_t>(t.time_since_epoch().count());
   return s;
 }
@@ -473,7 +474,7 @@ std::string headerBytes(const IndexState& s, const std::string& tableStem, char 
   return b;
 }
 
-std::string stemOf(const std::string& tablePath) { return std::filesystem::path(tablePath).stem().string(); }
+std::string stemOf(const std::string& tablePath) { return platform::utf8Path(platform::fsPath(tablePath).stem()); }
 
 std::string wholeFile(const IndexState& s, const std::string& tableStem) {
   std::string out(size_t(s.units) * kUnit, '\0');
@@ -738,11 +739,11 @@ IndexedTable& IndexedTable::operator=(IndexedTable&&) noexcept = default;
 IndexedTable::~IndexedTable() = default;
 
 std::string IndexedTable::indexPathOf(const std::string& tablePath) {
-  std::filesystem::path p(tablePath);
-  const std::string ext = p.extension().string();
+  std::filesystem::path p = platform::fsPath(tablePath);
+  const std::string ext = platform::utf8Path(p.extension());
   const bool upper = !ext.empty() && std::isupper(static_cast<unsigned char>(ext.back()));
   p.replace_extension(upper ? ".MDX" : ".mdx");
-  return platform::entryInDirectory(platform::directoryPart(tablePath), p.filename().string());
+  return platform::entryInDirectory(platform::directoryPart(tablePath), platform::utf8Path(p.filename()));
 }
 
 IndexedTable IndexedTable::open(const std::string& tablePath, const std::vector<IndexTag>& tags, Access access) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "foundation/platform/fs.h"
 #include "foundation/storage/dbase/byte_file.h"
 #include "foundation/storage/dbase/field_codec.h"
 #include "foundation/storage/dbase/language_driver.h"
@@ -125,13 +126,13 @@ Table Table::create(const std::string& path, std::vector<Field> fields, const Cr
   const std::string bytes = newTableBytes(fields, options);
   const bool anyMemo = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == FieldType::Memo; });
   std::error_code ec;
-  if (!options.replace && std::filesystem::exists(path, ec)) throw Error("Die Tabelle " + path + " gibt es schon.");
+  if (!options.replace && std::filesystem::exists(platform::fsPath(path), ec)) throw Error("Die Tabelle " + path + " gibt es schon.");
   if (anyMemo) {
     auto memoFile = openFile(memoPathOf(path, false), FileMode::CreateOrReplace);
     MemoFile::initialise(*memoFile, options.version == Version::DBase4 ? MemoFormat::DBase4 : MemoFormat::DBase3,
-                         std::filesystem::path(path).stem().string());
+                         platform::utf8Path(platform::fsPath(path).stem()));
   } else if (options.replace) {
-    std::filesystem::remove(memoPathOf(path, true), ec);
+    std::filesystem::remove(platform::fsPath(memoPathOf(path, true)), ec);
   }
   {
     auto file = openFile(path, options.replace ? FileMode::CreateOrReplace : FileMode::CreateNew);
@@ -139,9 +140,9 @@ Table Table::create(const std::string& path, std::vector<Field> fields, const Cr
   }
   // UTF-8 has no language byte: a .cpg beside the table names it, as GIS tools read it.
   if (options.codePage == cp::CodePage::Utf8) {
-    std::filesystem::path cpg(path);
+    std::filesystem::path cpg = platform::fsPath(path);
     cpg.replace_extension(".cpg");
-    auto file = openFile(cpg.string(), FileMode::CreateOrReplace);
+    auto file = openFile(platform::utf8Path(cpg), FileMode::CreateOrReplace);
     file->writeAt(0, "UTF-8", 5);
   }
   return open(path);

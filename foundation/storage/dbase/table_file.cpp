@@ -15,12 +15,12 @@ constexpr size_t kScanBytes = 256 * 1024;
 }  // namespace
 
 std::string memoPathOf(const std::string& tablePath, bool mustExist) {
-  std::filesystem::path p(tablePath);
-  const std::string ext = p.extension().string();
+  std::filesystem::path p = platform::fsPath(tablePath);
+  const std::string ext = platform::utf8Path(p.extension());
   const bool upperExt = !ext.empty() && std::isupper(static_cast<unsigned char>(ext.back()));
   p.replace_extension(upperExt ? ".DBT" : ".dbt");
-  if (!mustExist) return p.string();
-  return platform::entryInDirectory(platform::directoryPart(tablePath), p.filename().string());
+  if (!mustExist) return platform::utf8Path(p);
+  return platform::entryInDirectory(platform::directoryPart(tablePath), platform::utf8Path(p.filename()));
 }
 
 TableFile::TableFile(std::unique_ptr<ByteFile> file, std::string path)

@@ -9,6 +9,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,20 @@ TEST_F(Files, WrittenAtomicallyReadBackAndListedByTheirUnicodeNames) {
   EXPECT_EQ(listDirectory(dir_, "*.TXT"), std::vector<std::string>{name});
   // Names differing in case name the same file here.
   EXPECT_EQ(readFile(entryInDirectory(dir_, "ÜBERSICHT ÄÖß €.TXT")).value_or("?"), "zwei");
+}
+
+TEST_F(Files, StandardStreamsAndFilesystemReachUnicodeNamesThroughFsPath) {
+  const std::string name = "Prüfbericht Münster €.txt";
+  const std::string path = dir_ + name;
+  { std::ofstream(fsPath(path), std::ios::binary) << "drei"; }
+  EXPECT_EQ(readFile(path).value_or("?"), "drei");
+  std::error_code ec;
+  EXPECT_EQ(std::filesystem::file_size(fsPath(path), ec), 4u);
+  EXPECT_EQ(utf8Path(fsPath(path).filename()), name);
+  std::ifstream in(fsPath(path), std::ios::binary);
+  std::string read;
+  EXPECT_TRUE(std::getline(in, read));
+  EXPECT_EQ(read, "drei");
 }
 
 TEST_F(Files, AReadOnlyFileIsNeverReplaced) {

@@ -2,7 +2,10 @@
 // as the real host does (LoadLibrary, GetProcAddress by the undecorated name)
 // and calls each named export through a pointer with three 32-bit arguments,
 // reading the stack pointer just before the arguments are pushed and just
-// after the call returns. A standard call pops its arguments itself, so the
+// after the call returns. Each argument is the address of a zeroed buffer of
+// its own (an empty text, a zeroed record, room for an answer), and the
+// process's dialogs are answered at once by a quiet user interface set as
+// the host's, so that no export waits for a user or reads address 0. A standard call pops its arguments itself, so the
 // two must be equal; an export that does not would leave a host's stack off
 // by the bytes it left. Exit code 0 when every export kept the stack, 1 when
 // one did not, 2 when the DLL or an export cannot be found.
@@ -11,9 +14,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "foundation/ui/backend.h"
 
 #if !defined(__i386__)
 #error "stack_host measures the 32-bit standard call; build it for i686"
+#endif
+
+// The vector registers a called function may change, where the target has them.
+#if defined(__SSE__)
+#define KX_VECTOR_CLOBBERS , "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
+#else
+#define KX_VECTOR_CLOBBERS
 #endif
 
 namespace {
@@ -39,10 +52,32 @@ Measured callMeasured(FARPROC function, uint32_t a1, uint32_t a2, uint32_t a3) {
       "movl %0, %%esp\n\t"
       : "=&S"(m.before), "=&D"(m.after), "+a"(eax), "+c"(ecx), "+d"(edx)
       : "b"(function)
-      : "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+      : "memory", "cc" KX_VECTOR_CLOBBERS);
   m.result = static_cast<int16_t>(eax & 0xFFFF);
   return m;
 }
+
+// Answers every message box with its first button, cancels every form and
+// file dialog: nobody is there to answer.
+class QuietBackend final : public kx::ui::Backend {
+ public:
+  int messageBox(kx::ui::MsgKind, const std::string& text, const kx::ui::Buttons& buttons) override {
+    std::printf("  (Meldung: %s)\n", text.c_str());
+    return buttons.empty() ? kx::ui::mrOk : buttons.front();
+  }
+  int showModal(kx::ui::Form& form) override {
+    form.modalResult = kx::ui::mrCancel;
+    return kx::ui::mrCancel;
+  }
+  void showNonModal(kx::ui::Form&) override {}
+  void formGone(kx::ui::Form&) override {}
+  bool openFile(kx::ui::FileDialog&) override { return false; }
+  bool saveFile(kx::ui::FileDialog&) override { return false; }
+  bool selectDirectory(kx::ui::DirDialog&) override { return false; }
+  void setCursor(kx::ui::Cursor) override {}
+  kx::ui::Cursor cursor() const override { return kx::ui::Cursor::Default; }
+  void timerChanged(kx::ui::Timer&) override {}
+};
 
 }  // namespace
 
@@ -56,6 +91,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s cannot be loaded (error %lu)\n", argv[1], ::GetLastError());
     return 2;
   }
+  // Set after the DLL is loaded: the host library it brought along keeps the
+  // process's shared state, where the plug-in looks for the host's interface.
+  static QuietBackend quiet;
+  kx::ui::setBackend(&quiet);
   int status = 0;
   for (int i = 2; i < argc; ++i) {
     FARPROC function = ::GetProcAddress(library, argv[i]);
@@ -64,7 +103,9 @@ int main(int argc, char** argv) {
       status = 2;
       continue;
     }
-    const Measured m = callMeasured(function, 0, 0, 0);
+    std::vector<std::vector<uint8_t>> buffers(3, std::vector<uint8_t>(65536, 0));
+    const auto address = [&](int n) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffers[n].data())); };
+    const Measured m = callMeasured(function, address(0), address(1), address(2));
     const bool kept = m.before == m.after;
     std::printf("%s: ESP %08lx before, %08lx after (result %d)%s\n", argv[i], static_cast<unsigned long>(m.before),
                 static_cast<unsigned long>(m.after), m.result,
