@@ -6,6 +6,7 @@
 #include "foundation/helpers/programs.h"
 #include "foundation/helpers/settings_access.h"
 #include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/platform/process.h"
 #include "foundation/tokens/paths.h"
 #include "foundation/tokens/tokenizer.h"

@@ -20,6 +20,7 @@
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/file_names.h"
 #include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/platform/ini.h"
 #include "foundation/platform/text.h"
 #include "foundation/storage/dbase/table.h"

@@ -13,6 +13,7 @@
 #include "foundation/hostapi/kxapi.h"
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/platform/text.h"
 
 namespace kx::editledger {

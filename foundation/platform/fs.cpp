@@ -1,4 +1,5 @@
 #include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 
 #include <filesystem>
 #include <random>

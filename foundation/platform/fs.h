@@ -2,7 +2,6 @@
 // File-system access: existence checks, directories, copying and moving,
 // wildcard listing, path parts, whole-file reads and atomic writes.
 // Paths are UTF-8. Path parts accept both '/' and '\' as separators.
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,12 +57,6 @@ std::optional<std::string> readFile(const std::string& path);
 // default permissions when it is 0). A file without write permission is not
 // replaced (false).
 bool writeFileAtomic(const std::string& path, std::string_view content, unsigned newFileMode = 0);
-
-// A UTF-8 name as a path for std::filesystem and the standard file streams,
-// and back: on Windows their narrow names are in the system code page, so
-// the names go through UTF-8 explicitly (a folder "Münster" stays one).
-std::filesystem::path fsPath(const std::string& utf8);
-std::string utf8Path(const std::filesystem::path& path);
 
 // A new, empty directory below the system's temporary directory whose name
 // starts with prefix (the rest chosen so that it did not exist); its path.

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "foundation/hostapi/guards.h"
-#include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/hostapi/lifetime.h"
 #include "foundation/platform/regional.h"
 

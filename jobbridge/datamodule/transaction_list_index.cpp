@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "jobbridge/datamodule/table_layouts.h"
 
 namespace kx::jobbridge {

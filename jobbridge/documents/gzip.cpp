@@ -7,6 +7,7 @@
 
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/platform/text.h"
 #include "jobbridge/documents/errors.h"
 

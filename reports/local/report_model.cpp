@@ -7,6 +7,7 @@
 #include "foundation/hostapi/kxapi.h"
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/tokens/strings.h"
 #include "reports/local/coded_values.h"
 

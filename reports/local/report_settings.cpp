@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "foundation/helpers/settings_access.h"
-#include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "reports/local/memo_wrap.h"
 
 namespace kx::reportlocal {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/storage/dbase/byte_file.h"
 #include "foundation/storage/dbase/match.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/storage/dbase/byte_file.h"
 #include "foundation/storage/dbase/field_codec.h"
 #include "foundation/storage/dbase/language_driver.h"

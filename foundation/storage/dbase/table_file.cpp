@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/storage/dbase/field_codec.h"
 
 namespace kx::dbase {

@@ -17,6 +17,7 @@
 #include "foundation/platform/codepage.h"
 #include "foundation/platform/dynlib.h"
 #include "foundation/platform/fs.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/platform/process.h"
 #include "foundation/platform/random_file.h"
 #include "foundation/platform/settings.h"
