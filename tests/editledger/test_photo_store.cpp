@@ -158,7 +158,9 @@ TEST_F(PhotoNames, DirectoriesCompareByWhatTheyAreNotByTheirSpelling) {
   EXPECT_TRUE(SameDirectory(photos, photos));
   EXPECT_TRUE(SameDirectory(path("Projekt/../Projekt/KXPhotos/"), photos));
   EXPECT_TRUE(SameDirectory(dir_ + "//Projekt//KXPhotos/", photos));
-  if (linked) EXPECT_TRUE(SameDirectory(path("Verweis/"), photos));
+  if (linked) {
+    EXPECT_TRUE(SameDirectory(path("Verweis/"), photos));
+  }
   EXPECT_FALSE(SameDirectory(path("Bilder/"), photos));
   EXPECT_FALSE(SameDirectory("/", photos));
   EXPECT_FALSE(SameDirectory("", photos));
