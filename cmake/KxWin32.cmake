@@ -101,12 +101,9 @@ if(NOT GEOS_FOUND)
 endif()
 list(APPEND KX_WIN32_ROOMS tests/win32)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND host IN_LIST KX_WIN32_ROOMS)
-  # The end-to-end tests that run under wine64, with their support; those of
-  # EditLedger once its DLL is part of this build.
-  list(APPEND KX_WIN32_ROOMS tests/support tests/dispatch)
-  if(editledger IN_LIST KX_WIN32_ROOMS)
-    list(APPEND KX_WIN32_ROOMS tests/editledger)
-  endif()
+  # What runs under wine64: the end-to-end tests of Dispatch and EditLedger
+  # with their support, and the dBase module's tests on the Windows file layer.
+  list(APPEND KX_WIN32_ROOMS tests/support tests/dispatch tests/editledger tests/storage)
 endif()
 foreach(room ${KX_WIN32_ROOMS})
   if(EXISTS ${CMAKE_SOURCE_DIR}/${room}/CMakeLists.txt)

@@ -166,21 +166,22 @@ TEST_P(MemoDamage, PointersAndLengthsPastTheEndOfTheMemoFile) {
   }
   const std::string dbt = dir.file("pc.dbt");
   const std::string memo = readBytes(dbt);
-  Table t = Table::open(path);
-  EXPECT_EQ(t.read(1).text("BESCHR"), "zweite");
+  {  // the tables opened here are closed before the memo file goes
+    Table t = Table::open(path);
+    EXPECT_EQ(t.read(1).text("BESCHR"), "zweite");
 
-  // Pointer of row 2 to block 999.
-  t.update(1, {{"ID", int64_t(2)}});
-  std::string bytes = readBytes(path);
-  const size_t recordLen = 1 + 11 + 10;
-  const size_t pointerAt = 32 + 2 * 32 + 1 + recordLen + 1 + 11;
-  bytes.replace(pointerAt, 10, "       999");
-  writeBytes(path, bytes);
-  try {
-    Table::open(path).read(1).text("BESCHR");
-    ADD_FAILURE() << "read a memo past the end";
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("hinter dem Ende"), std::string::npos) << e.what();
+    // Pointer of row 2 to block 999.
+    t.update(1, {{"ID", int64_t(2)}});
+    std::string bytes = readBytes(path);
+    const size_t recordLen = 1 + 11 + 10;
+    const size_t pointerAt = 32 + 2 * 32 + 1 + recordLen + 1 + 11;
+    bytes.replace(pointerAt, 10, "       999");
+    writeBytes(path, bytes);
+    try {
+      Table::open(path).read(1).text("BESCHR");
+      ADD_FAILURE() << "read a memo past the end";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("hinter dem Ende"), std::string::npos) << e.what();
   }
   bytes.replace(pointerAt, 10, "       abc");
   writeBytes(path, bytes);
@@ -196,6 +197,7 @@ TEST_P(MemoDamage, PointersAndLengthsPastTheEndOfTheMemoFile) {
     EXPECT_EQ(cut.read(1).text("BESCHR"), "erste Besc");  // dBase III memos end at the end of the file
   }
   EXPECT_EQ(cut.read(1).integer("ID"), 2);  // the other fields stay readable
+  }
 
   // No memo file at all: the table opens, memo texts give a clear error.
   std::filesystem::remove(dbt);
