@@ -2,6 +2,7 @@
 // File-system access: existence checks, directories, copying and moving,
 // wildcard listing, path parts, whole-file reads and atomic writes.
 // Paths are UTF-8. Path parts accept both '/' and '\' as separators.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,19 @@ std::string fileName(std::string_view path);
 std::string directoryPart(std::string_view path);
 // Whether a path is absolute on this platform.
 bool isAbsolutePath(std::string_view path);
+
+// A file's size and last modification time, the time as finely as the file
+// system keeps it (nanoseconds since 1970 on POSIX, 100-nanosecond units
+// since 1601 on Windows): for telling whether a file changed, never shown.
+// std::filesystem::last_write_time gives whole seconds on Windows, too coarse
+// to see a second write within the same second.
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modified = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// nullopt when there is no such file.
+std::optional<FileStamp> fileStamp(const std::string& path);
 
 // The whole content of a file, or nullopt when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);

@@ -1,21 +1,15 @@
 #include "jobbridge/datamodule/transaction_list_index.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "foundation/platform/fs_path.h"
+#include "foundation/platform/fs.h"
 #include "jobbridge/datamodule/table_layouts.h"
 
 namespace kx::jobbridge {
 
 TTransactionListIndex::Stamp TTransactionListIndex::stampOf(const dbase::Table& table) {
   Stamp stamp;
-  std::error_code error;
-  const std::filesystem::path path = platform::fsPath(table.path());
-  stamp.size = std::filesystem::file_size(path, error);
-  if (error) stamp.size = 0;
-  const auto time = std::filesystem::last_write_time(path, error);
-  stamp.modified = error ? 0 : static_cast<int64_t>(time.time_since_epoch().count());
+  const platform::FileStamp file = platform::fileStamp(table.path()).value_or(platform::FileStamp{});
+  stamp.size = file.size;
+  stamp.modified = file.modified;
   stamp.records = table.recordCount();
   return stamp;
 }

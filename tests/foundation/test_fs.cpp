@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "foundation/platform/fs.h"
 #include "tests/support/temp_dir.h"
@@ -63,6 +65,25 @@ TEST(FileSystem, ExistenceAndDirectories) {
   EXPECT_TRUE(fs::dirExists(dir.file("a/b/c")));
   EXPECT_TRUE(fs::removeFile(dir.file("f.txt")));
   EXPECT_FALSE(fs::removeFile(dir.file("f.txt")));
+}
+
+// A rewrite of the same size a moment later is seen: the time is finer than
+// a second.
+TEST(FileSystem, StampSeesASecondWriteOfTheSameSizeWithinASecond) {
+  TempDir dir;
+  const std::string path = dir.file("TA_LIST.dbf");
+  writeBytes(path, "aaaa");
+  const auto first = fs::fileStamp(path);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size, 4u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  writeBytes(path, "bbbb");
+  const auto second = fs::fileStamp(path);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->size, 4u);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(fs::fileStamp(dir.file("fehlt.dbf")), std::nullopt);
+  EXPECT_EQ(fs::fileStamp(dir.path()), std::nullopt);
 }
 
 TEST(FileSystem, ListDirectoryFiltersAndSkipsDotEntries) {

@@ -5,14 +5,13 @@
 // XBase::Index) with the same keys in the same order.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
-#include <sys/wait.h>
 
 #include "foundation/storage/dbase/index_file.h"
 #include "foundation/storage/dbase/index_order.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace kx::dbase {
@@ -23,6 +22,9 @@ using test::TempDir;
 using test::writeBytes;
 
 const std::string kDump = std::string(KX_STORAGE_TEST_DIR) + "/mdx_dump.pl";
+// Perl with XBase::Index, the independent reader; empty in a build that has
+// none (Windows), where only our own reading is checked.
+const std::string kXBaseReader = KX_XBASE_READER;
 
 const std::vector<IndexTag> kListTags = {
     {"idxKennung", "KENNUNG"}, {"idxTID", "TID"}, {"idxSchreib", "SCHREIBEND"}, {"idxOKenn", "KENNUNGO"}};
@@ -44,17 +46,11 @@ FieldValues row(int tid, int status, const std::string& kennung, const std::stri
 }
 
 std::string runDump(const std::string& mdx, const std::vector<IndexTag>& tags) {
-  std::string command = "/usr/bin/perl " + kDump + " '" + mdx + "'";
-  for (const auto& t : tags) command += " " + t.name;
-  command += " 2>&1";
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return "popen failed";
-  char buf[4096];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int rc = ::pclose(p);
-  if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) out += "\n(exit " + std::to_string(rc) + ")";
+  std::vector<std::string> args = {kDump, mdx};
+  for (const auto& t : tags) args.push_back(t.name);
+  const test::ProgramRun run = test::runProgram(kXBaseReader, args);
+  std::string out = run.out + run.err;
+  if (run.status != 0) out += "\n(exit " + std::to_string(run.status) + ")";
   return out;
 }
 
@@ -69,6 +65,12 @@ std::string ourListing(const IndexedTable& t, const std::vector<IndexTag>& tags)
     }
   }
   return out;
+}
+
+// The independent reader lists the same keys in the same order as we do.
+void expectXBaseReadsTheSame(const IndexedTable& t, const std::string& what = "") {
+  if (kXBaseReader.empty()) return;
+  EXPECT_EQ(runDump(t.indexPath(), kListTags), ourListing(t, kListTags)) << what;
 }
 
 // Every tag lists the live rows in the order the key rule gives (IndexOrder
@@ -103,7 +105,7 @@ TEST_F(IndexFile, CreatedBesideTheTableAndReadByXBase) {
   EXPECT_TRUE(std::filesystem::exists(t.indexPath()));
   EXPECT_EQ(t.rebuildReason(), "");
   expectInStep(t, kListTags, "created");
-  EXPECT_EQ(runDump(t.indexPath(), kListTags), ourListing(t, kListTags));
+  expectXBaseReadsTheSame(t);
   // The table header's production-index flag stays off (other writers do not keep the index).
   EXPECT_EQ(readBytes(path)[28], '\0');
 }
@@ -138,7 +140,7 @@ TEST_F(IndexFile, EveryKindOfWriteKeepsTheFileInStep) {
     auto again = open();
     EXPECT_EQ(again.rebuildReason(), "") << c.name;
     expectInStep(again, kListTags, c.name);
-    EXPECT_EQ(runDump(again.indexPath(), kListTags), ourListing(again, kListTags)) << c.name;
+    expectXBaseReadsTheSame(again, c.name);
   }
 }
 
@@ -158,7 +160,7 @@ TEST_F(IndexFile, ManyRowsInRandomOrderSplitNodesAndStayReadable) {
   auto t = open();
   EXPECT_EQ(t.rebuildReason(), "");
   expectInStep(t, kListTags, "read back");
-  EXPECT_EQ(runDump(t.indexPath(), kListTags), ourListing(t, kListTags));
+  expectXBaseReadsTheSame(t);
 }
 
 TEST_F(IndexFile, RowsAreFoundAsFirstMatchInIndexOrder) {
@@ -224,7 +226,7 @@ TEST_F(IndexFile, MissingDamagedOrStaleIndexIsRebuiltBeforeUse) {
     }
     EXPECT_EQ(t.findFirst({{"KENNUNG", std::string("A-1")}})->recno(), t.table().findFirst({{"KENNUNG", std::string("A-1")}})->recno())
         << c.name;
-    EXPECT_EQ(runDump(t.indexPath(), kListTags), ourListing(t, kListTags)) << c.name;
+    expectXBaseReadsTheSame(t, c.name);
   }
 }
 
@@ -232,8 +234,10 @@ TEST(IndexFileNames, IndexPathFollowsTheTablesCase) {
   TempDir dir;
   EXPECT_EQ(IndexedTable::indexPathOf(dir.file("TA_KL.dbf")), dir.file("TA_KL.mdx"));
   EXPECT_EQ(IndexedTable::indexPathOf(dir.file("TA_KL.DBF")), dir.file("TA_KL.MDX"));
+  // An index present in the other case is the one found (on Windows any
+  // spelling names it).
   writeBytes(dir.file("TA_KL.MDX"), "x");
-  EXPECT_EQ(IndexedTable::indexPathOf(dir.file("TA_KL.dbf")), dir.file("TA_KL.MDX"));
+  EXPECT_EQ(readBytes(IndexedTable::indexPathOf(dir.file("TA_KL.dbf"))), "x");
 }
 
 TEST(IndexFileErrors, MemoKeysAndLongTagNamesAreRefused) {

@@ -52,28 +52,15 @@ struct TableStamp {
   }
 };
 
-struct FileStamp {
-  uint64_t size = 0;
-  int64_t time = 0;
-  bool operator==(const FileStamp&) const = default;
-};
+using platform::FileStamp;
 
-FileStamp fileStampOf(const std::string& path) {
-  std::error_code ec;
-  FileStamp s;
-  const std::filesystem::path p = platform::fsPath(path);
-  s.size = std::filesystem::file_size(p, ec);
-  if (ec) return {};
-  const auto t = std::filesystem::last_write_time(p, ec);
-  if (!ec) s.time = static_cast<int64_t>(t.time_since_epoch().count());
-  return s;
-}
+FileStamp fileStampOf(const std::string& path) { return platform::fileStamp(path).value_or(FileStamp{}); }
 
 TableStamp tableStampOf(const Table& t) {
   TableStamp s;
   const FileStamp f = fileStampOf(t.path());
   s.size = f.size;
-  s.time = f.time;
+  s.time = f.modified;
   s.count = t.recordCount();
   const Date d = t.lastUpdate();
   s.date[0] = static_cast<unsigned char>(d.year - 1900);

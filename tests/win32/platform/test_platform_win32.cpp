@@ -88,6 +88,20 @@ TEST_F(Files, StandardStreamsAndFilesystemReachUnicodeNamesThroughFsPath) {
   EXPECT_EQ(read, "drei");
 }
 
+TEST_F(Files, StampSeesASecondWriteOfTheSameSizeWithinASecond) {
+  const std::string path = dir_ + "TA_LIST.dbf";
+  ASSERT_TRUE(writeFileAtomic(path, "aaaa"));
+  const auto first = fileStamp(path);
+  ASSERT_TRUE(first.has_value());
+  ::Sleep(50);
+  ASSERT_TRUE(writeFileAtomic(path, "bbbb"));
+  const auto second = fileStamp(path);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->size, 4u);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(fileStamp(dir_ + "fehlt.dbf"), std::nullopt);
+}
+
 TEST_F(Files, AReadOnlyFileIsNeverReplaced) {
   const std::string path = dir_ + "fest.txt";
   ASSERT_TRUE(writeFileAtomic(path, "alt"));
