@@ -19,24 +19,12 @@ set -euo pipefail
 DEPS=${KX_WIN32_DEPS:-${HOME}/.cache/kartix-win32}
 JOBS=${JOBS:-$(nproc)}
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-export DEBIAN_FRONTEND=noninteractive
+. "$(dirname "$0")/packages.sh"
 
 # ---- packages ----
-updated=no
-apt_update() {
-  if [ "$updated" = no ]; then
-    $SUDO apt-get update -q
-    updated=yes
-  fi
-}
-
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
-  updated=no
+  apt_lists_changed
   apt_update
 fi
 
@@ -45,7 +33,7 @@ srclist=/etc/apt/sources.list.d/kartix-win32-src.sources
 if [ ! -f "$srclist" ]; then
   sed -n '/^Types:/,/^$/p' /etc/apt/sources.list.d/debian.sources \
     | sed 's/^Types: deb$/Types: deb-src/' | $SUDO tee "$srclist" >/dev/null
-  updated=no
+  apt_lists_changed
   apt_update
 fi
 
@@ -57,17 +45,7 @@ packages=(
   dpkg-dev cmake make nasm
   xvfb x11-apps imagemagick
 )
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  apt_update
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # ---- libraries from Debian's source packages ----
 mkdir -p "$DEPS/src" "$DEPS/prefix" "$DEPS/prefix-x86_64"

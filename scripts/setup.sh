@@ -2,6 +2,7 @@
 # Installs every Debian package the project needs to build, test and run.
 # Idempotent: asks apt only when something is missing.
 set -euo pipefail
+. "$(dirname "$0")/packages.sh"
 
 packages=(
   build-essential cmake pkg-config
@@ -16,23 +17,7 @@ packages=(
   python3 python3-dbf python3-dbfread libdbd-xbase-perl
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then
-    SUDO="sudo"
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # An Access file for the database layer's read-only ODBC test, from the npm
 # registry's test data (the test is skipped when it cannot be had).
