@@ -219,15 +219,10 @@ int main(int argc, char** argv) {
   kx::bench::runBenchmarks(argc, argv);
   const int small = baseObjects();
   const int large = 10 * small;
-  auto perObject = [](const char* side, int n) { return g_seconds.perUnit(side, n); };
   g_seconds.printTable("CPU µs/obj.", {"Export", "Import", "Floor"}, {small, large});
-  const double eSmall = perObject("Export", small), eLarge = perObject("Export", large);
-  const double iSmall = perObject("Import", small), iLarge = perObject("Import", large);
-  const double fLarge = perObject("Floor", large);
-  if (eSmall > 0 && iSmall > 0 && fLarge > 0) {
-    std::printf("\nexport %d against %d objects, per object: %.2f (goal <= 1.3)\n", large, small, eLarge / eSmall);
-    std::printf("import %d against %d objects, per object: %.2f (goal <= 1.3)\n", large, small, iLarge / iSmall);
-    std::printf("import against the floor at %d objects:   %.2f (goal <= 2)\n", large, iLarge / fLarge);
-  }
+  std::printf("\n");
+  g_seconds.printScaling("export", "Export", "object", small, large, "<= 1.3");
+  g_seconds.printScaling("import", "Import", "object", small, large, "<= 1.3");
+  g_seconds.printAgainstFloor("import", "Import", "object", large, "<= 2");
   return 0;
 }

@@ -182,13 +182,9 @@ int main(int argc, char** argv) {
   kx::bench::runBenchmarks(argc, argv);
   const int small = baseRecords();
   const int large = 10 * small;
-  auto perRecord = [](const char* side, int n) { return g_seconds.perUnit(side, n); };
   g_seconds.printTable("CPU µs/rec.", {"Aggregation", "Floor"}, {small, large});
-  const double aSmall = perRecord("Aggregation", small), aLarge = perRecord("Aggregation", large);
-  const double fLarge = perRecord("Floor", large);
-  if (aSmall > 0 && fLarge > 0) {
-    std::printf("\naggregation %d against %d records, per record: %.2f (goal <= 1.25)\n", large, small, aLarge / aSmall);
-    std::printf("aggregation against the floor at %d records:     %.2f (goal <= 4)\n", large, aLarge / fLarge);
-  }
+  std::printf("\n");
+  g_seconds.printScaling("aggregation", "Aggregation", "record", small, large, "<= 1.25");
+  g_seconds.printAgainstFloor("aggregation", "Aggregation", "record", large, "<= 4");
   return 0;
 }

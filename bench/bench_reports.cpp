@@ -220,13 +220,9 @@ int main(int argc, char** argv) {
   kx::bench::runBenchmarks(argc, argv);
   const int small = baseObjects();
   const int large = 10 * small;
-  auto perObject = [](const char* side, int n) { return g_seconds.perUnit(side, n); };
   g_seconds.printTable("CPU µs/obj.", {"Report", "Floor"}, {small, large});
-  const double rSmall = perObject("Report", small), rLarge = perObject("Report", large);
-  const double fLarge = perObject("Floor", large);
-  if (rSmall > 0 && fLarge > 0) {
-    std::printf("\nreport %d against %d objects, per object: %.2f (goal <= 1.2)\n", large, small, rLarge / rSmall);
-    std::printf("report against the floor at %d objects:     %.2f (goal <= 3)\n", large, rLarge / fLarge);
-  }
+  std::printf("\n");
+  g_seconds.printScaling("report", "Report", "object", small, large, "<= 1.2");
+  g_seconds.printAgainstFloor("report", "Report", "object", large, "<= 3");
   return 0;
 }

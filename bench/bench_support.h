@@ -37,6 +37,11 @@ inline void runBenchmarks(int& argc, char** argv) {
   benchmark::Shutdown();
 }
 
+// "LABEL: RATIO (goal GOAL)", when both times were measured.
+inline void printRatio(const std::string& label, double time, double against, const char* goal) {
+  if (time > 0 && against > 0) std::printf("%-52s %.2f (goal %s)\n", (label + ":").c_str(), time / against, goal);
+}
+
 // CPU seconds of the last run per side ("Export", "Floor" …) and size.
 class CpuTimes {
  public:
@@ -46,6 +51,21 @@ class CpuTimes {
   double perUnit(const std::string& side, int n) const {
     auto it = seconds_.find({side, n});
     return it == seconds_.end() || n == 0 ? 0.0 : it->second / n * 1e6;
+  }
+
+  // The goal of a side measured at two sizes: its time per unit at the large
+  // size against the small one. Printed only when both were measured.
+  void printScaling(const char* what, const std::string& side, const char* unit, int small, int large,
+                    const char* goal) const {
+    printRatio(what + (" " + std::to_string(large)) + " against " + std::to_string(small) + " " + unit +
+                   "s, per " + unit,
+               perUnit(side, large), perUnit(side, small), goal);
+  }
+
+  // The goal of a side against the floor: their times per unit at size n.
+  void printAgainstFloor(const char* what, const std::string& side, const char* unit, int n, const char* goal) const {
+    printRatio(what + (" against the floor at " + std::to_string(n)) + " " + unit + "s", perUnit(side, n),
+               perUnit("Floor", n), goal);
   }
 
   // One row per size, one column per side: microseconds per unit.
