@@ -1,21 +1,11 @@
 #include "jobbridge/datamodule/transaction_list_index.h"
 
-#include "foundation/platform/fs.h"
 #include "jobbridge/datamodule/table_layouts.h"
 
 namespace kx::jobbridge {
 
-TTransactionListIndex::Stamp TTransactionListIndex::stampOf(const dbase::Table& table) {
-  Stamp stamp;
-  const platform::FileStamp file = platform::fileStamp(table.path()).value_or(platform::FileStamp{});
-  stamp.size = file.size;
-  stamp.modified = file.modified;
-  stamp.records = table.recordCount();
-  return stamp;
-}
-
 void TTransactionListIndex::refresh(const dbase::Table& table) {
-  const Stamp now = stampOf(table);
+  const dbase::ChangeStamp now = table.changeStamp();
   if (valid_ && now == stamp_) return;
   rows_.clear();
   const int field = table.requireField(column::KARTIXID);
@@ -47,17 +37,17 @@ bool TTransactionListIndex::contains(const dbase::Table& table, int32_t id) { re
 void TTransactionListIndex::noteAppended(const dbase::Table& table, int32_t id, uint32_t recno) {
   if (!valid_) return;
   rows_[id].push_back(recno);
-  stamp_ = stampOf(table);
+  stamp_ = table.changeStamp();
 }
 
 void TTransactionListIndex::noteWritten(const dbase::Table& table) {
-  if (valid_) stamp_ = stampOf(table);
+  if (valid_) stamp_ = table.changeStamp();
 }
 
 void TTransactionListIndex::noteRemoved(const dbase::Table& table, int32_t id) {
   if (!valid_) return;
   rows_.erase(id);
-  stamp_ = stampOf(table);
+  stamp_ = table.changeStamp();
 }
 
 }  // namespace kx::jobbridge

@@ -37,16 +37,8 @@ class TTransactionListIndex {
   int builds() const { return builds_; }
 
  private:
-  struct Stamp {
-    uintmax_t size = 0;
-    int64_t modified = 0;
-    uint32_t records = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  static Stamp stampOf(const dbase::Table& table);
-
   bool valid_ = false;
-  Stamp stamp_;
+  dbase::ChangeStamp stamp_;
   std::unordered_map<int32_t, std::vector<uint32_t>> rows_;
   int builds_ = 0;
 };

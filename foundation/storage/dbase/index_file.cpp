@@ -42,14 +42,11 @@ constexpr size_t kStampedBytes = 84;
 
 // ------------------------------------------------------------ stamps
 
+// The table as the index was written for: its change stamp and header date.
 struct TableStamp {
-  uint64_t size = 0;
-  int64_t time = 0;
-  uint32_t count = 0;
+  ChangeStamp change;
   unsigned char date[3] = {};
-  bool operator==(const TableStamp& o) const {
-    return size == o.size && time == o.time && count == o.count && std::equal(date, date + 3, o.date);
-  }
+  bool operator==(const TableStamp& o) const { return change == o.change && std::equal(date, date + 3, o.date); }
 };
 
 using platform::FileStamp;
@@ -58,10 +55,7 @@ FileStamp fileStampOf(const std::string& path) { return platform::fileStamp(path
 
 TableStamp tableStampOf(const Table& t) {
   TableStamp s;
-  const FileStamp f = fileStampOf(t.path());
-  s.size = f.size;
-  s.time = f.modified;
-  s.count = t.recordCount();
+  s.change = t.changeStamp();
   const Date d = t.lastUpdate();
   s.date[0] = static_cast<unsigned char>(d.year - 1900);
   s.date[1] = static_cast<unsigned char>(d.month);
@@ -342,15 +336,23 @@ void insertEntry(TagTree& t, IndexState& s, Entry e) {
   }
 }
 
-// Removes an entry; partitions stay (they remain bounds), a leaf may run empty.
-bool removeEntry(TagTree& t, const Entry& e) {
+// The leaf where an entry e belongs (each partition bounds its child from
+// above), kNone when e is above every entry of the tree.
+uint32_t leafFor(const TagTree& t, const Entry& e) {
   uint32_t id = t.root;
   while (!t.nodes[id].leaf) {
     const Node& n = t.nodes[id];
     const auto it = std::lower_bound(n.entries.begin(), n.entries.end(), e, less);
-    if (it == n.entries.end()) return false;
+    if (it == n.entries.end()) return kNone;
     id = n.children[static_cast<size_t>(it - n.entries.begin())];
   }
+  return id;
+}
+
+// Removes an entry; partitions stay (they remain bounds), a leaf may run empty.
+bool removeEntry(TagTree& t, const Entry& e) {
+  const uint32_t id = leafFor(t, e);
+  if (id == kNone) return false;
   Node& leaf = t.nodes[id];
   const auto it = std::lower_bound(leaf.entries.begin(), leaf.entries.end(), e, less);
   if (it == leaf.entries.end() || less(e, *it)) return false;
@@ -363,13 +365,8 @@ bool removeEntry(TagTree& t, const Entry& e) {
 std::vector<uint32_t> lookup(const TagTree& t, const match::Key& k, bool firstOnly) {
   std::vector<uint32_t> out;
   const Entry low{k, 0};
-  uint32_t id = t.root;
-  while (!t.nodes[id].leaf) {
-    const Node& n = t.nodes[id];
-    const auto it = std::lower_bound(n.entries.begin(), n.entries.end(), low, less);
-    if (it == n.entries.end()) return out;
-    id = n.children[static_cast<size_t>(it - n.entries.begin())];
-  }
+  uint32_t id = leafFor(t, low);
+  if (id == kNone) return out;
   auto pos = std::lower_bound(t.nodes[id].entries.begin(), t.nodes[id].entries.end(), low, less);
   while (id != kNone) {
     const Node& leaf = t.nodes[id];
@@ -446,9 +443,9 @@ std::string headerBytes(const IndexState& s, const std::string& tableStem, char 
   todayInto(b, 44);
   std::memcpy(&b[kMagicAt], kMagic, 4);
   b[kStateAt] = state;
-  put64(b, kSizeAt, s.tableStamp.size);
-  put64(b, kTimeAt, static_cast<uint64_t>(s.tableStamp.time));
-  put32(b, kCountAt, s.tableStamp.count);
+  put64(b, kSizeAt, s.tableStamp.change.file.size);
+  put64(b, kTimeAt, static_cast<uint64_t>(s.tableStamp.change.file.modified));
+  put32(b, kCountAt, s.tableStamp.change.records);
   std::memcpy(&b[kDateAt], s.tableStamp.date, 3);
   put32(b, kChecksumAt, checksum(std::string_view(b).substr(0, kChecksumAt)));
   for (size_t i = 0; i < s.tags.size(); ++i) {
@@ -608,9 +605,9 @@ void readFileInto(IndexState& s, std::string_view file,
   if (get32(file, kChecksumAt) != checksum(file.substr(0, kChecksumAt))) throw Rejected{"der Kopf ist beschädigt"};
   if (file[kStateAt] != kClean) throw Rejected{"das Schreiben wurde nicht beendet"};
   TableStamp stamp;
-  stamp.size = get64(file, kSizeAt);
-  stamp.time = static_cast<int64_t>(get64(file, kTimeAt));
-  stamp.count = get32(file, kCountAt);
+  stamp.change.file.size = get64(file, kSizeAt);
+  stamp.change.file.modified = static_cast<int64_t>(get64(file, kTimeAt));
+  stamp.change.records = get32(file, kCountAt);
   std::memcpy(stamp.date, file.data() + kDateAt, 3);
   if (!(stamp == s.tableStamp)) throw Rejected{"sie ist älter als die Tabelle"};
   s.units = get32(file, 32);

@@ -172,6 +172,13 @@ Date Table::lastUpdate() const {
   return file_->lastUpdate();
 }
 
+ChangeStamp Table::changeStamp() const {
+  ChangeStamp stamp;
+  stamp.file = platform::fileStamp(path()).value_or(platform::FileStamp{});
+  stamp.records = recordCount();
+  return stamp;
+}
+
 std::string Table::damage() const { return file_->damage(); }
 
 std::string Table::memoText(std::string_view pointerBytes) const {

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "foundation/platform/codepage.h"
+#include "foundation/platform/fs.h"
 #include "foundation/storage/dbase/language_driver.h"
 #include "foundation/storage/dbase/value.h"
 
@@ -134,6 +135,14 @@ struct CreateOptions {
 
 enum class Access { ReadOnly, ReadWrite };
 
+// What tells a cache whether a writer has changed a table since it last
+// looked: the file's size and modification time and the header's record count.
+struct ChangeStamp {
+  platform::FileStamp file;
+  uint32_t records = 0;
+  bool operator==(const ChangeStamp&) const = default;
+};
+
 class Table {
  public:
   // Opens an existing table (and its memo file when it has memo fields).
@@ -170,6 +179,7 @@ class Table {
   // ---- state, re-read from the file on every call
   uint32_t recordCount() const;  // whole records, deleted ones included
   Date lastUpdate() const;       // the header's date
+  ChangeStamp changeStamp() const;  // a file that cannot be read stamps as zero
   // German description of a disagreement between header and file size found
   // by the last call; empty when the table is sound.
   std::string damage() const;
