@@ -98,19 +98,17 @@ void TfrmObjektreport::cbSeperateFilesClick() { SetWeiterCaption(control("cbSepe
 
 void TfrmObjektreport::btnWeiterClick() {
   if (control("btnWeiter").caption == kStart) return Start();
-  control("btnZurueck").visible = true;
-  SetWeiterCaption(true);
-  control("Memo1").visible = false;
-  control("cbSeperateFiles").visible = false;
-  control("GroupBox2").visible = true;
+  ShowSecondPage(true);
 }
 
-void TfrmObjektreport::btnZurueckClick() {
-  control("btnZurueck").visible = false;
-  SetWeiterCaption(false);
-  control("Memo1").visible = true;
-  control("cbSeperateFiles").visible = true;
-  control("GroupBox2").visible = false;
+void TfrmObjektreport::btnZurueckClick() { ShowSecondPage(false); }
+
+void TfrmObjektreport::ShowSecondPage(bool second) {
+  control("btnZurueck").visible = second;
+  SetWeiterCaption(second);
+  control("Memo1").visible = !second;
+  control("cbSeperateFiles").visible = !second;
+  control("GroupBox2").visible = second;
 }
 
 void TfrmObjektreport::btnSelDirClick() {

@@ -31,6 +31,8 @@ class TfrmObjektreport : public ui::Form {
   void Start();
   // The caption of btnWeiter: "Start" in bold underlined type, or "Weiter".
   void SetWeiterCaption(bool start);
+  // The second page (output file, GroupBox2) or the first (report kind, Memo1).
+  void ShowSecondPage(bool second);
 };
 
 // Messages of the wizard.
