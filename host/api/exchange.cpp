@@ -1,8 +1,9 @@
 #include "host/api/exchange.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <pugixml.hpp>
+#include <sstream>
 #include <stdexcept>
 
 #include "foundation/helpers/text_values.h"
@@ -11,7 +12,6 @@
 #include "host/api/session.h"
 
 namespace kx::host {
-namespace fs = std::filesystem;
 
 int kartixVersion(Session& session) {
   std::string dir;
@@ -101,17 +101,16 @@ bool exportDataXml(Session& session, const std::string& path, const BoolTexts& t
     obj.append_attribute("class") = o->classId;
     if (const TableDef* master = p.appdef().masterTable(o->classId)) writeRecords(p, obj, *master, id, 0, texts);
   }
-  const std::string tmp = path + ".tmp";
-  if (!doc.save_file(tmp.c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) return false;
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  return !ec;
+  std::ostringstream xml;
+  doc.save(xml, "  ", pugi::format_default, pugi::encoding_utf8);
+  return platform::writeFileAtomic(path, xml.str());
 }
 
 bool importDataXml(Session& session, const std::string& path) {
   Project& p = session.project();
   pugi::xml_document doc;
-  if (!doc.load_file(memberPath(path).c_str())) return false;
+  const std::optional<std::string> xml = platform::readFile(memberPath(path));
+  if (!xml || !doc.load_buffer(xml->data(), xml->size())) return false;
   auto root = doc.child("KartixData");
   if (!root) return false;
   sql::Database::Transaction tx(p.db());

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 
 #include "foundation/platform/codepage.h"
+#include "foundation/platform/fs.h"
 #include "foundation/platform/ini.h"
 #include "foundation/platform/shared_state.h"
 #include "foundation/platform/text.h"
@@ -13,7 +13,6 @@
 #include "host/api/exchange.h"
 
 namespace kx::host {
-namespace fs = std::filesystem;
 
 const std::vector<std::string>& symbolFieldNames() {
   static const std::vector<std::string> names = {"UseSymbol", "SymbolID", "Brushcolor",
@@ -56,14 +55,14 @@ std::string Session::verfahrenDirOf(const std::string& projectDir) {
     if (c == '\\') c = '/';
   while (named.size() > 1 && named.back() == '/') named.pop_back();
   if (named.empty()) return joinPath(projectDir, "Verfahren");
-  if (fs::path(named).is_absolute()) return named;
+  if (platform::isAbsolutePath(named)) return named;
   return joinPath(projectDir, named);
 }
 
 void Session::openProject(const std::string& projectDir, const std::string& verfahrenDir) {
   if (project_) closeProject();
   const std::string vdir = verfahrenDir.empty() ? verfahrenDirOf(projectDir) : verfahrenDir;
-  if (!fs::is_directory(projectDir)) throw std::runtime_error("Projektverzeichnis " + projectDir + " nicht gefunden");
+  if (!platform::dirExists(projectDir)) throw std::runtime_error("Projektverzeichnis " + projectDir + " nicht gefunden");
   // Opened before any event: a directory without its project database fails
   // here, and nothing is created in it.
   auto opened = std::make_unique<Project>(projectDir, vdir);

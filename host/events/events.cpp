@@ -87,10 +87,14 @@ std::optional<Binding> parseBinding(std::string line) {
   return b;
 }
 
+// The folder of a file named in UTF-8.
+std::string parentDirOf(const std::string& path) { return platform::utf8Path(platform::fsPath(path).parent_path()); }
+
 }  // namespace
 
 std::string manifestFileOf(const std::string& libraryFile) {
-  return (std::filesystem::path(libraryFile).parent_path() / (Plugins::stem(libraryFile) + ".bindings.cfg")).string();
+  return platform::utf8Path(platform::fsPath(libraryFile).parent_path() /
+                           platform::fsPath(Plugins::stem(libraryFile) + ".bindings.cfg"));
 }
 
 namespace {
@@ -166,7 +170,7 @@ void EventBindings::load(const std::string& path) {
 }
 
 void EventBindings::append(const std::string& path) {
-  appendFile(path, {programDir(), std::filesystem::path(path).parent_path().string()});
+  appendFile(path, {programDir(), parentDirOf(path)});
 }
 
 void EventBindings::appendFile(const std::string& path, const std::vector<std::string>& pluginDirs) {
@@ -186,18 +190,18 @@ void EventBindings::appendFile(const std::string& path, const std::vector<std::s
 
 void EventBindings::loadWithParts(const std::string& path) {
   bindings_.clear();
-  const std::vector<std::string> pluginDirs{programDir(), std::filesystem::path(path).parent_path().string()};
+  const std::vector<std::string> pluginDirs{programDir(), parentDirOf(path)};
   appendFile(path, pluginDirs);
   std::string base = path;
   if (base.size() > 4 && equalsNoCase(base.substr(base.size() - 4), ".cfg")) base.resize(base.size() - 4);
-  const std::filesystem::path dir = base + ".d";
+  const std::filesystem::path dir = platform::fsPath(base + ".d");
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return;
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = platform::utf8Path(entry.path().filename());
     if (entry.is_regular_file(ec) && name.size() > 4 && equalsNoCase(name.substr(name.size() - 4), ".cfg"))
-      files.push_back(entry.path().string());
+      files.push_back(platform::utf8Path(entry.path()));
   }
   std::sort(files.begin(), files.end());
   for (const auto& f : files) appendFile(f, pluginDirs);

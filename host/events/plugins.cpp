@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "foundation/platform/fs_path.h"
 #include "host/model/project.h"
 
 namespace kx::host {
@@ -21,7 +22,7 @@ std::string Plugins::locate(const std::string& name) const {
   std::error_code ec;
   auto candidate = [&](const std::string& path) -> std::string {
     const std::string file = platform::resolveLibraryFile(path);
-    return fs::is_regular_file(file, ec) ? file : std::string();
+    return fs::is_regular_file(platform::fsPath(file), ec) ? file : std::string();
   };
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return candidate(name);
   for (const auto& dir : searchDirs_) {
@@ -35,7 +36,7 @@ platform::Library& Plugins::load(const std::string& name) {
   const std::string file = locate(name);
   if (file.empty()) throw std::runtime_error("Bibliothek " + name + " nicht gefunden");
   std::error_code ec;
-  std::string key = fs::weakly_canonical(file, ec).string();
+  std::string key = platform::utf8Path(fs::weakly_canonical(platform::fsPath(file), ec));
   if (ec) key = file;
   auto it = loaded_.find(key);
   if (it != loaded_.end()) return *it->second;

@@ -1,10 +1,11 @@
 #include "host/model/project.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
 
 #include <sqlite3.h>
+
+#include "foundation/platform/fs.h"
 
 namespace kx::host {
 
@@ -45,7 +46,7 @@ Project::Project(const std::string& projectDir, const std::string& verfahrenDir,
     db_.open(path, sql::OpenMode::ReadWriteCreate);
   } else {
     bool isProjectDb = false;
-    if (std::filesystem::is_regular_file(path)) {
+    if (platform::fileExists(path)) {
       try {
         db_.open(path, sql::OpenMode::ReadWrite);
         const auto have = db_.columns("OBJ_MASTER");
@@ -61,7 +62,7 @@ Project::Project(const std::string& projectDir, const std::string& verfahrenDir,
       throw std::runtime_error(path + " ist keine Projektdatenbank");
     }
   }
-  if (!std::filesystem::is_regular_file(verfahrenDbPath()))
+  if (!platform::fileExists(verfahrenDbPath()))
     throw std::runtime_error("Verfahrensdatenbank " + verfahrenDbPath() + " nicht gefunden");
   sql::Database verfahren(verfahrenDbPath(), sql::OpenMode::ReadOnly);
   appdef_.load(verfahren);

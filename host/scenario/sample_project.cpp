@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/platform/fs_path.h"
 #include "foundation/storage/sql/database.h"
 #include "host/api/session.h"
 
@@ -17,14 +18,14 @@ namespace {
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
-  if (!in) throw std::runtime_error("Datei " + p.string() + " kann nicht gelesen werden");
+  if (!in) throw std::runtime_error("Datei " + platform::utf8Path(p) + " kann nicht gelesen werden");
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
 void runSql(const fs::path& dbFile, const fs::path& script) {
-  sql::Database db(dbFile.string());
+  sql::Database db(platform::utf8Path(dbFile));
   sql::Database::Transaction tx(db);
   db.exec(readFile(script));
   tx.commit();
@@ -34,7 +35,8 @@ void runSql(const fs::path& dbFile, const fs::path& script) {
 template <class Add>
 int addFeatures(Project&, const std::string& file, Add add) {
   pugi::xml_document doc;
-  if (!doc.load_file(file.c_str())) throw std::runtime_error(file + " kann nicht gelesen werden");
+  const std::string xml = readFile(platform::fsPath(file));
+  if (!doc.load_buffer(xml.data(), xml.size())) throw std::runtime_error(file + " kann nicht gelesen werden");
   int n = 0;
   for (auto member : doc.document_element().children("gml:featureMember")) {
     auto f = member.child("KartixFeature");
@@ -63,8 +65,8 @@ void setExamplesDir(const std::string& dir) { g_examplesDir = dir; }
 std::string sampleSourceDir() { return (fs::path(examplesDir()) / "sample").string(); }
 
 void buildProject(const std::string& dir, bool sample) {
-  const fs::path src = sampleSourceDir();
-  const fs::path project = dir;
+  const fs::path src = platform::fsPath(sampleSourceDir());
+  const fs::path project = platform::fsPath(dir);
   const fs::path verfahren = project / "Verfahren";
   if (fs::exists(project / kProjectFile)) throw std::runtime_error("In " + dir + " liegt bereits ein Projekt");
   fs::create_directories(verfahren);
@@ -81,9 +83,9 @@ void buildProject(const std::string& dir, bool sample) {
         fs::copy_file(e.path(), verfahren / parts / e.path().filename(), fs::copy_options::overwrite_existing);
   }
   fs::copy_file(src / kProjectFile, project / kProjectFile, fs::copy_options::overwrite_existing);
-  Project p(project.string(), verfahren.string(), ProjectOpening::New);  // creates the project database
+  Project p(platform::utf8Path(project), platform::utf8Path(verfahren), ProjectOpening::New);  // creates the project database
   if (!sample) return;
-  addFeatures(p, (src / "objects.gml").string(), [&](const std::string& k, int32_t c, const Geometry& g) {
+  addFeatures(p, platform::utf8Path(src / "objects.gml"), [&](const std::string& k, int32_t c, const Geometry& g) {
     p.addObject(k, c, g);
   });
   p.db().exec(readFile(src / "records.sql"));

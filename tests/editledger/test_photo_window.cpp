@@ -36,7 +36,7 @@ class PhotoHost : public HostFixture {
     fs::create_directories(pictures());
   }
 
-  std::string projectDir() const { return dir() + "/Projekt/"; }
+  std::string projectDir() const { return dir() + "/" + projectFolder() + "/"; }
   std::string photoDir() const { return projectDir() + "KXPhotos/"; }
   std::string pictures() const { return dir() + "/Bilder/"; }
   std::string picture(const std::string& name, int w = 640, int h = 480) const {

@@ -19,6 +19,22 @@ TEST_F(StateModel, NewObjectInTargetTransactionGetsNewRowAndLeavesPool) {
   EXPECT_TRUE(messages().empty());
 }
 
+// A project folder whose name is not plain ASCII: the host opens it and its
+// Verfahren, reads the bindings there, and EditLedger keeps its tables in it.
+class StateModelInFolderMuenster : public StateModel {
+ protected:
+  std::string projectFolder() const override { return "Projekt Münster"; }
+};
+
+TEST_F(StateModelInFolderMuenster, NewObjectGetsItsRowAndLeavesPool) {
+  answerNewObject(0, "DE-4011-302");
+  const int32_t newId = build(kClassFFH, "");
+  ASSERT_GT(newId, 0);
+  EXPECT_EQ(listRow("DE-4011-302"), "7|2|DE-4011-302|NEW|DE-4011-302");
+  EXPECT_EQ(poolCount("DE-4011-302"), 0);
+  EXPECT_TRUE(messages().empty());
+}
+
 struct EditCase {
   const char* name;
   const char* kennung;

@@ -77,7 +77,7 @@ class TransactionHost : public HostFixture {
     bindings.addLine("KennungCorrection = EditLedger.dll UpdateKennungPreCorrection utf16");
   }
 
-  std::string projectDir() const { return dir() + "/Projekt/"; }
+  std::string projectDir() const { return dir() + "/" + projectFolder() + "/"; }
   std::string tablePath(const std::string& name) const { return projectDir() + name + ".dbf"; }
 
   // Two transactions: 7 with three delivered objects (one read-only), 8

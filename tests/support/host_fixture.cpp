@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/platform/fs_path.h"
 #include "host/scenario/sample_project.h"
 #include "tests/support/program_run.h"
 
@@ -24,10 +25,10 @@ void HostFixture::SetUp() {
   dir_ = makeTempDir("kxtest");
   if (const char* outer = std::getenv("KX_SETTINGS_ROOT")) outerSettingsRoot_ = outer;
   test::setEnvironment("KX_SETTINGS_ROOT", settingsRoot());
-  const std::string projectDir = dir_ + "/Projekt";
+  const std::string projectDir = dir_ + "/" + projectFolder();
   host::buildProject(projectDir, withSampleObjects());
-  if (!withSampleBindings()) fs::remove_all(projectDir + "/Verfahren/KXEvents.d");
-  std::ofstream bindings(projectDir + "/Verfahren/" + host::kEventBindingFile, std::ios::app);
+  if (!withSampleBindings()) fs::remove_all(platform::fsPath(projectDir + "/Verfahren/KXEvents.d"));
+  std::ofstream bindings(platform::fsPath(projectDir + "/Verfahren/" + host::kEventBindingFile), std::ios::app);
   for (const auto& library : plugins()) bindings << "plugin " << library << "\n";
   for (const auto& line : extraBindings()) bindings << line << "\n";
   bindings.close();
@@ -48,7 +49,7 @@ void HostFixture::TearDown() {
   else
     test::setEnvironment("KX_SETTINGS_ROOT", std::nullopt);
   std::error_code ec;
-  fs::remove_all(dir_, ec);
+  fs::remove_all(platform::fsPath(dir_), ec);
 }
 
 int16_t HostFixture::call(const std::string& library, const std::string& exportName, intptr_t a1, intptr_t a2,

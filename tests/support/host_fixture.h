@@ -34,6 +34,8 @@ class HostFixture : public ::testing::Test {
   virtual std::vector<std::string> plugins() const { return {}; }
   // Lines appended to KXEvents.cfg after those of plugins().
   virtual std::vector<std::string> extraBindings() const { return {}; }
+  // The name of the project's folder inside dir().
+  virtual std::string projectFolder() const { return "Projekt"; }
 
   host::Session& session() { return host::Session::get(); }
   host::Project& project() { return session().project(); }
