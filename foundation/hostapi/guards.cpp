@@ -8,8 +8,7 @@ namespace kx {
 
 void showErrorBox(const std::string& text) noexcept {
   try {
-    ui::backend().setCursor(ui::Cursor::Default);
-    ui::showError(text);
+    ui::messageBoxWithDefaultCursor(ui::MsgKind::Error, text);
   } catch (...) {
     // The error box is the last resort: nothing may leave it.
   }

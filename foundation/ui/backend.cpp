@@ -73,6 +73,11 @@ bool confirm(const std::string& text) {
   return messageBox(MsgKind::Confirmation, text, kYesNo) == mrYes;
 }
 
+int messageBoxWithDefaultCursor(MsgKind kind, const std::string& text, const Buttons& buttons) {
+  backend().setCursor(Cursor::Default);
+  return messageBox(kind, text, buttons);
+}
+
 WaitCursor::WaitCursor() : previous_(backend().cursor()) { backend().setCursor(Cursor::Wait); }
 
 WaitCursor::~WaitCursor() {

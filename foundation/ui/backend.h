@@ -74,6 +74,10 @@ void showError(const std::string& text);
 void showPlain(const std::string& text);
 // Confirmation with Yes and No; true when Yes was chosen.
 bool confirm(const std::string& text);
+// A box shown with the default cursor, for code that may run under a wait
+// cursor it does not own: a box never appears under the wait cursor (the
+// owner's WaitCursor puts its cursor back when it ends).
+int messageBoxWithDefaultCursor(MsgKind kind, const std::string& text, const Buttons& buttons = kOk);
 
 // Shows the wait cursor for its lifetime; restores the cursor it found.
 class WaitCursor {

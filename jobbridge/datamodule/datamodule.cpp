@@ -24,18 +24,15 @@ namespace {
 
 // Message boxes come with the default cursor.
 void inform(const std::string& text) {
-  ui::backend().setCursor(ui::Cursor::Default);
-  ui::showInformation(text);
+  ui::messageBoxWithDefaultCursor(ui::MsgKind::Information, text);
 }
 
 void showPlainFailure(const std::string& text) {
-  ui::backend().setCursor(ui::Cursor::Default);
-  ui::showPlain(text);
+  ui::messageBoxWithDefaultCursor(ui::MsgKind::Plain, text);
 }
 
 bool askWarning(const std::string& text) {
-  ui::backend().setCursor(ui::Cursor::Default);
-  return ui::messageBox(ui::MsgKind::Warning, text, ui::kYesNo) == ui::mrYes;
+  return ui::messageBoxWithDefaultCursor(ui::MsgKind::Warning, text, ui::kYesNo) == ui::mrYes;
 }
 
 // Why a text cannot go into a character column of the given width; empty

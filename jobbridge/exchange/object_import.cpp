@@ -23,9 +23,9 @@ constexpr const char* kMainTable = "LINFOS";
 const ui::Buttons kOverwriteButtons{ui::mrYes, ui::mrNo, ui::mrCancel, ui::mrNoToAll, ui::mrYesToAll};
 
 int askOverwrite(const std::string& localId) {
-  ui::backend().setCursor(ui::Cursor::Default);
-  return ui::messageBox(ui::MsgKind::Confirmation,
-                        "Das Objekt " + localId + " wurde bereits importiert. Überschreiben?", kOverwriteButtons);
+  return ui::messageBoxWithDefaultCursor(ui::MsgKind::Confirmation,
+                                         "Das Objekt " + localId + " wurde bereits importiert. Überschreiben?",
+                                         kOverwriteButtons);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "foundation/hostapi/guards.h"
 #include "foundation/platform/fs.h"
 #include "foundation/platform/text.h"
 #include "foundation/ui/backend.h"
@@ -109,8 +110,7 @@ sql::Statement& TdmVerfahren3X::Run(Query query, std::initializer_list<sql::Valu
 void TdmVerfahren3X::Failed(Query query, const sql::Error& error) {
   if (FErrorShown[query]) return;
   FErrorShown[query] = true;
-  ui::backend().setCursor(ui::Cursor::Default);
-  ui::showError(error.what());
+  showErrorBox(error.what());
 }
 
 int32_t TdmVerfahren3X::GetMasterTableIDByOKLID(int32_t OKLID) {
