@@ -62,7 +62,8 @@ std::string Session::verfahrenDirOf(const std::string& projectDir) {
 void Session::openProject(const std::string& projectDir, const std::string& verfahrenDir) {
   if (project_) closeProject();
   const std::string vdir = verfahrenDir.empty() ? verfahrenDirOf(projectDir) : verfahrenDir;
-  if (!platform::dirExists(projectDir)) throw std::runtime_error("Projektverzeichnis " + projectDir + " nicht gefunden");
+  if (!platform::dirExists(projectDir))
+    throw std::runtime_error("Projektverzeichnis " + projectDir + " nicht gefunden");
   // Opened before any event: a directory without its project database fails
   // here, and nothing is created in it.
   auto opened = std::make_unique<Project>(projectDir, vdir);

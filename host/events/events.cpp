@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "foundation/hostapi/guards.h"
-#include "foundation/platform/fs_path.h"
 #include "foundation/platform/codepage.h"
+#include "foundation/platform/fs_path.h"
 #include "foundation/ui/backend.h"
 #include "host/model/appdef.h"
 

@@ -44,7 +44,8 @@ unsigned char sample(int x, int y, int component, int width, int height) {
 // The encoding itself, into memory libjpeg allocates (*buffer, to be freed
 // by the caller even on failure); no C++ object with a destructor lives
 // across setjmp.
-bool encode(unsigned char** buffer, unsigned long* size, int width, int height, JpegKind kind, int quality, std::vector<unsigned char>& row) {
+bool encode(unsigned char** buffer, unsigned long* size, int width, int height, JpegKind kind, int quality,
+            std::vector<unsigned char>& row) {
   jpeg_compress_struct cinfo;
   ErrorExit err;
   cinfo.err = jpeg_std_error(&err.pub);

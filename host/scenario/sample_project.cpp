@@ -83,7 +83,8 @@ void buildProject(const std::string& dir, bool sample) {
         fs::copy_file(e.path(), verfahren / parts / e.path().filename(), fs::copy_options::overwrite_existing);
   }
   fs::copy_file(src / kProjectFile, project / kProjectFile, fs::copy_options::overwrite_existing);
-  Project p(platform::utf8Path(project), platform::utf8Path(verfahren), ProjectOpening::New);  // creates the project database
+  // Creates the project database.
+  Project p(platform::utf8Path(project), platform::utf8Path(verfahren), ProjectOpening::New);
   if (!sample) return;
   addFeatures(p, platform::utf8Path(src / "objects.gml"), [&](const std::string& k, int32_t c, const Geometry& g) {
     p.addObject(k, c, g);

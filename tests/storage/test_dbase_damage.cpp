@@ -182,21 +182,21 @@ TEST_P(MemoDamage, PointersAndLengthsPastTheEndOfTheMemoFile) {
       ADD_FAILURE() << "read a memo past the end";
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("hinter dem Ende"), std::string::npos) << e.what();
-  }
-  bytes.replace(pointerAt, 10, "       abc");
-  writeBytes(path, bytes);
-  EXPECT_THROW(Table::open(path).read(1).text("BESCHR"), Error);
+    }
+    bytes.replace(pointerAt, 10, "       abc");
+    writeBytes(path, bytes);
+    EXPECT_THROW(Table::open(path).read(1).text("BESCHR"), Error);
 
-  // A memo file cut inside the first memo.
-  writeBytes(path, bytes.replace(pointerAt, 10, "         1"));
-  writeBytes(dbt, memo.substr(0, 512 + 10));
-  Table cut = Table::open(path);
-  if (GetParam() == Version::DBase4) {
-    EXPECT_THROW(cut.read(1).text("BESCHR"), Error);
-  } else {
-    EXPECT_EQ(cut.read(1).text("BESCHR"), "erste Besc");  // dBase III memos end at the end of the file
-  }
-  EXPECT_EQ(cut.read(1).integer("ID"), 2);  // the other fields stay readable
+    // A memo file cut inside the first memo.
+    writeBytes(path, bytes.replace(pointerAt, 10, "         1"));
+    writeBytes(dbt, memo.substr(0, 512 + 10));
+    Table cut = Table::open(path);
+    if (GetParam() == Version::DBase4) {
+      EXPECT_THROW(cut.read(1).text("BESCHR"), Error);
+    } else {
+      EXPECT_EQ(cut.read(1).text("BESCHR"), "erste Besc");  // dBase III memos end at the end of the file
+    }
+    EXPECT_EQ(cut.read(1).integer("ID"), 2);  // the other fields stay readable
   }
 
   // No memo file at all: the table opens, memo texts give a clear error.

@@ -6,14 +6,13 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "foundation/platform/fs.h"
-#include "foundation/platform/fs_path.h"
 #include "foundation/storage/dbase/byte_file.h"
 #include "foundation/storage/dbase/match.h"
+#include "foundation/storage/dbase/table_file.h"
 
 namespace kx::dbase {
 namespace {
@@ -459,8 +458,6 @@ std::string headerBytes(const IndexState& s, const std::string& tableStem, char 
   return b;
 }
 
-std::string stemOf(const std::string& tablePath) { return platform::utf8Path(platform::fsPath(tablePath).stem()); }
-
 std::string wholeFile(const IndexState& s, const std::string& tableStem) {
   std::string out(size_t(s.units) * kUnit, '\0');
   const std::string head = headerBytes(s, tableStem, kClean);
@@ -678,7 +675,7 @@ std::shared_ptr<IndexState> load(const Table& table, const std::vector<IndexTag>
   }
   for (size_t i = 0; i < s->tags.size(); ++i) buildTree(s->tags[i], *s, std::move(expected[i]));
   try {
-    writeWhole(*s, stemOf(table.path()));
+    writeWhole(*s, tableStemOf(table.path()));
   } catch (const Error&) {
     s->written = false;  // a place without write access: the index serves from memory
   }
@@ -724,11 +721,7 @@ IndexedTable& IndexedTable::operator=(IndexedTable&&) noexcept = default;
 IndexedTable::~IndexedTable() = default;
 
 std::string IndexedTable::indexPathOf(const std::string& tablePath) {
-  std::filesystem::path p = platform::fsPath(tablePath);
-  const std::string ext = platform::utf8Path(p.extension());
-  const bool upper = !ext.empty() && std::isupper(static_cast<unsigned char>(ext.back()));
-  p.replace_extension(upper ? ".MDX" : ".mdx");
-  return platform::entryInDirectory(platform::directoryPart(tablePath), platform::utf8Path(p.filename()));
+  return companionPathOf(tablePath, ".mdx", true);
 }
 
 IndexedTable IndexedTable::open(const std::string& tablePath, const std::vector<IndexTag>& tags, Access access) {
@@ -882,11 +875,11 @@ void IndexedTable::follow(uint32_t recno, const std::optional<Row>& before, cons
 void IndexedTable::finish() {
   state_->tableStamp = tableStampOf(table_);
   if (state_->written) {
-    writeChanges(*state_, stemOf(table_.path()));
+    writeChanges(*state_, tableStemOf(table_.path()));
     return;
   }
   try {
-    writeWhole(*state_, stemOf(table_.path()));
+    writeWhole(*state_, tableStemOf(table_.path()));
   } catch (const Error&) {
     // No write access beside the table: the next use builds the index again.
   }

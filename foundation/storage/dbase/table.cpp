@@ -125,14 +125,13 @@ Table Table::fromBytes(std::string dbf, std::string memo, std::string name) {
 Table Table::create(const std::string& path, std::vector<Field> fields, const CreateOptions& options) {
   const std::string bytes = newTableBytes(fields, options);
   const bool anyMemo = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == FieldType::Memo; });
-  std::error_code ec;
-  if (!options.replace && std::filesystem::exists(platform::fsPath(path), ec)) throw Error("Die Tabelle " + path + " gibt es schon.");
+  if (!options.replace && platform::entryExists(path)) throw Error("Die Tabelle " + path + " gibt es schon.");
   if (anyMemo) {
     auto memoFile = openFile(memoPathOf(path, false), FileMode::CreateOrReplace);
     MemoFile::initialise(*memoFile, options.version == Version::DBase4 ? MemoFormat::DBase4 : MemoFormat::DBase3,
-                         platform::utf8Path(platform::fsPath(path).stem()));
+                         tableStemOf(path));
   } else if (options.replace) {
-    std::filesystem::remove(platform::fsPath(memoPathOf(path, true)), ec);
+    platform::removeFile(memoPathOf(path, true));
   }
   {
     auto file = openFile(path, options.replace ? FileMode::CreateOrReplace : FileMode::CreateNew);

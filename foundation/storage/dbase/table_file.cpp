@@ -15,14 +15,18 @@ constexpr size_t kScanBytes = 256 * 1024;
 
 }  // namespace
 
-std::string memoPathOf(const std::string& tablePath, bool mustExist) {
+std::string companionPathOf(const std::string& tablePath, std::string_view extension, bool mustExist) {
   std::filesystem::path p = platform::fsPath(tablePath);
   const std::string ext = platform::utf8Path(p.extension());
-  const bool upperExt = !ext.empty() && std::isupper(static_cast<unsigned char>(ext.back()));
-  p.replace_extension(upperExt ? ".DBT" : ".dbt");
+  std::string companion(extension);
+  if (!ext.empty() && std::isupper(static_cast<unsigned char>(ext.back())))
+    for (char& c : companion) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  p.replace_extension(platform::fsPath(companion));
   if (!mustExist) return platform::utf8Path(p);
   return platform::entryInDirectory(platform::directoryPart(tablePath), platform::utf8Path(p.filename()));
 }
+
+std::string tableStemOf(const std::string& tablePath) { return platform::utf8Path(platform::fsPath(tablePath).stem()); }
 
 TableFile::TableFile(std::unique_ptr<ByteFile> file, std::string path)
     : file_(std::move(file)), path_(std::move(path)), header_(readHeader(*file_, path_)) {

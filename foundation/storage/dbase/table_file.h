@@ -87,8 +87,15 @@ class TableFile {
   std::string damage_;
 };
 
-// The memo file beside a table: same stem, extension .dbt in the case of the
-// table's extension; with mustExist, one in any case found in the directory.
-std::string memoPathOf(const std::string& tablePath, bool mustExist);
+// A file beside a table: same stem, the given extension (".dbt", ".mdx") in
+// the case of the table's extension; with mustExist, one in any case found in
+// the directory.
+std::string companionPathOf(const std::string& tablePath, std::string_view extension, bool mustExist);
+// The memo file beside a table (.dbt).
+inline std::string memoPathOf(const std::string& tablePath, bool mustExist) {
+  return companionPathOf(tablePath, ".dbt", mustExist);
+}
+// The table's file name without its extension, as memo and index headers name it.
+std::string tableStemOf(const std::string& tablePath);
 
 }  // namespace kx::dbase

@@ -5,10 +5,11 @@
 // after the call returns. Each argument is the address of a zeroed buffer of
 // its own (an empty text, a zeroed record, room for an answer), and the
 // process's dialogs are answered at once by a quiet user interface set as
-// the host's, so that no export waits for a user or reads address 0. A standard call pops its arguments itself, so the
-// two must be equal; an export that does not would leave a host's stack off
-// by the bytes it left. Exit code 0 when every export kept the stack, 1 when
-// one did not, 2 when the DLL or an export cannot be found.
+// the host's, so that no export waits for a user or reads address 0. A
+// standard call pops its arguments itself, so the two must be equal; an
+// export that does not would leave a host's stack off by the bytes it left.
+// Exit code 0 when every export kept the stack, 1 when one did not, 2 when
+// the DLL or an export cannot be found.
 #include <windows.h>
 
 #include <cstdint>
